@@ -1,0 +1,174 @@
+// Publishing in a build gated on the editor's checks: a failing check names
+// its state, page, figure and what is needed, and nothing is written; a
+// server without checks cannot pass the gate by saying nothing.
+
+#include "FakeServer.h"
+#include "core/CommandLinePublish.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+const QByteArray kPage =
+    "<!DOCTYPE html>\n<html><head><title>t</title></head>\n<body><p>Go <!-- button --></p></body></html>\n";
+
+class GateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        work = dir.filePath("Gate_PageletServer.FennicButton.pgt");
+        WriteBytes(work, "work");
+        page = dir.filePath("page.html");
+        WriteBytes(page, kPage);
+        state->files.insert(work, kWidgetServerProgID);
+        state->codeParts = {{"style", "<style>.gate {}</style>\n"},
+                            {"cursor", "<a class=\"gate\" href=\"x\">Go</a>\n"}};
+        request.work = work;
+        request.outDir = dir.filePath("out");
+        request.pages = {page};
+        request.check = true;
+    }
+    PublishResult Publish() {
+        return PublishFromCommandLine(request, [this]() {
+            auto binding = std::make_unique<CPagelet>();
+            binding->Attach(std::make_unique<FakeServer>(state), kWidgetServerProgID);
+            return binding;
+        });
+    }
+    void ExpectNothingWritten() {
+        EXPECT_FALSE(QFileInfo::exists(request.outDir));
+        EXPECT_EQ(ReadBytes(page), kPage);
+    }
+
+    QTemporaryDir dir;
+    QString work;
+    QString page;
+    std::shared_ptr<FakeServerState> state = std::make_shared<FakeServerState>();
+    PublishRequest request;
+};
+
+TEST_F(GateTest, EachFailingCheckIsNamedAndNothingIsWritten) {
+    using R = WidgetCheck::Result;
+    state->checks = QList<WidgetCheck>{
+        {"normal", "", "text on fill", "7.10:1", "4.50:1", R::Pass},
+        {"hover", "", "text on fill", "2.84:1", "4.50:1", R::Fail},
+        {"focus", "dark", "ring on a dark page", "1.78:1", "3.00:1", R::Fail},
+        {"", "", "target size", "80 \u00d7 32 px", "24 \u00d7 24 px", R::Advice},
+    };
+    const PublishResult result = Publish();
+    EXPECT_FALSE(result.ok);
+    const QString error = result.error;
+    EXPECT_TRUE(error.contains("fails 2 of the editor's 4 checks")) << error.toStdString();
+    EXPECT_TRUE(error.contains("hover, any page, text on fill: 2.84:1 (needs 4.50:1)")) << error.toStdString();
+    EXPECT_TRUE(error.contains("focus, dark page, ring on a dark page: 1.78:1 (needs 3.00:1)")) << error.toStdString();
+    EXPECT_FALSE(error.contains("normal")) << error.toStdString();
+    EXPECT_FALSE(error.contains("target size")) << error.toStdString();
+    EXPECT_TRUE(result.written.isEmpty());
+    ExpectNothingWritten();
+}
+
+TEST_F(GateTest, AServerWithoutChecksDoesNotPass) {
+    const PublishResult result = Publish();
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains("no checks")) << result.error.toStdString();
+    ExpectNothingWritten();
+    // An empty list is no better than none.
+    state->checks = QList<WidgetCheck>{};
+    EXPECT_FALSE(Publish().ok);
+    ExpectNothingWritten();
+}
+
+TEST_F(GateTest, PassingChecksPublishAndSaySo) {
+    state->checks = QList<WidgetCheck>{{"normal", "", "text on fill", "7.10:1", "4.50:1", WidgetCheck::Result::Pass},
+                                       {"", "", "target size", "80 \u00d7 32 px", "24 \u00d7 24 px",
+                                        WidgetCheck::Result::Advice}};
+    const PublishResult result = Publish();
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.checked, "all 2 checks pass (1 with advice: see the editor)");
+    EXPECT_TRUE(QFileInfo::exists(QDir(request.outDir).filePath("Gate.html")));
+    EXPECT_TRUE(ReadBytes(page).contains("<a class=\"gate\""));
+    // Without the gate, checks are not asked for at all.
+    request.check = false;
+    state->checks.reset();
+    WriteBytes(page, kPage);
+    const PublishResult plain = Publish();
+    EXPECT_TRUE(plain.ok) << plain.error.toStdString();
+    EXPECT_TRUE(plain.checked.isEmpty());
+}
+
+// The program itself, as a build runs it. Before, --check after --publish
+// ran the setup check instead and published nothing, with exit status 0.
+struct ProgramRun {
+    int status;
+    QString out;
+    QString err;
+};
+ProgramRun Program(const QStringList& args) {
+    QProcess p;
+    p.start(FENNIC_PROGRAM, args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+const QString kTemplates = QStringLiteral(FENNIC_SOURCE_RESOURCES "/PageletServer/");
+
+TEST(PublishCheck, AShippedTemplatePassesAndIsPublished) {
+    QTemporaryDir dir;
+    const QString page = dir.filePath("page.html");
+    WriteBytes(page, kPage);
+    const ProgramRun run = Program({"--publish", kTemplates + "Ocean_PageletServer.FennicButton.pgt", "--form", "link",
+                                    "--out", dir.filePath("out"), "--into", page, "--check"});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QRegularExpression("checks: all \\d+ checks pass"))) << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("out/Ocean.html")));
+    EXPECT_NE(ReadBytes(page), kPage);
+}
+
+TEST(PublishCheck, AFailingWorkNamesEveryFailureAndWritesNothing) {
+    QTemporaryDir dir;
+    QByteArray text = ReadBytes(kTemplates + "Ocean_PageletServer.FennicButton.pgt");
+    ASSERT_FALSE(text.isEmpty());
+    // A pale hover text, and the SVG form without an address.
+    const qsizetype hover = text.indexOf("[Hover]");
+    ASSERT_GE(hover, 0);
+    const qsizetype textAt = text.indexOf("Text = ", hover);
+    text.replace(textAt, QByteArray("Text = #ffffff").size(), "Text = #8fb3e8");
+    text.replace("Link = \"https://www.example.com/\"", "Link = \"\"");
+    const QString work = dir.filePath("Pale_PageletServer.FennicButton.pgt");
+    WriteBytes(work, text);
+    const QString page = dir.filePath("page.html");
+    WriteBytes(page, kPage);
+
+    const ProgramRun run = Program(
+        {"--publish", work, "--form", "svg", "--out", dir.filePath("out"), "--into", page, "--check"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("fails 2 of")) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains(QRegularExpression(R"(hover, any page, text on fill: [0-3]\.\d\d:1 \(needs 4\.50:1\))")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("every state, any page, keyboard: ")) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out")));
+    EXPECT_EQ(ReadBytes(page), kPage);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    // The same work published without the gate goes through.
+    EXPECT_EQ(Program({"--publish", work, "--form", "svg", "--out", dir.filePath("out")}).status, 0);
+}
+
+}  // namespace
