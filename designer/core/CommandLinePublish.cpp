@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -40,9 +41,13 @@ QString InsertIntoPage(const QString& page, qsizetype* caret, const PageCode& co
     QString element = code.element;
     if (at > 0 && text[at - 1] != u'\n')
         while (element.endsWith(u'\n')) element.chop(1);
+    const QString style = code.head.trimmed();
+    // A partial has no head of its own: above everything the style would
+    // come before the template's first statement ({% extends %}), where
+    // template engines drop or refuse it.
+    if (!style.isEmpty() && !text.contains(style) && IsPageFragment(text)) element.prepend(style + u'\n');
     text.insert(at, element);
     qsizetype after = at + element.size();
-    const QString style = code.head.trimmed();
     if (!style.isEmpty() && !text.contains(style)) {
         const qsizetype head = HeadInsertPosition(text);
         QString block = style + u'\n';
@@ -54,10 +59,22 @@ QString InsertIntoPage(const QString& page, qsizetype* caret, const PageCode& co
     return text;
 }
 
+namespace {
+
+// One page as the run edits it: each --into of it takes the next marker.
+struct PageEdit {
+    QString path;
+    CPageText original;
+    QString text;
+};
+
+}  // namespace
+
 PublishResult PublishFromCommandLine(const PublishRequest& request, const BindingFactory& factory) {
     PublishResult result;
     const auto fail = [&result](const QString& why) {
         result.error = why;
+        result.ok = false;
         return result;
     };
     if (!QFileInfo(request.work).isFile()) return fail(QStringLiteral("%1: no such work file").arg(request.work));
@@ -96,52 +113,97 @@ PublishResult PublishFromCommandLine(const PublishRequest& request, const Bindin
     if (!scratch.isValid()) return fail(QStringLiteral("no scratch folder: %1").arg(scratch.errorString()));
     const QString copy = scratch.filePath(QFileInfo(request.work).fileName());
     if (!server.Save(copy)) return fail(QStringLiteral("the work could not be written to %1").arg(copy));
-    if (!QDir().mkpath(request.outDir)) return fail(QStringLiteral("%1 cannot be made").arg(request.outDir));
-    const QDir out(request.outDir);
+    PublishFiles files;
+    QString error;
+    if (!PreparePublishFiles(server, request.style, copy, &files, &error)) return fail(error);
+    if (files.code.element.isEmpty()) return fail(QStringLiteral("the widget server gave no code for the page"));
 
-    const PageCode code = PageCodeParts(server);
-    if (code.element.isEmpty()) return fail(QStringLiteral("the widget server gave no code for the page"));
+    // Everything is read, placed and checked before the first byte is
+    // written: a page without its marker or a file of the author's in the
+    // way leaves every file as it was.
+    const QString owner = OwnerMark(request.work);
+    const QString ownerLine = QStringLiteral("<!-- %1 -->\n").arg(owner);
+    const QDir out(QFileInfo(request.outDir).absoluteFilePath());
     const QString base = BaseName(request.work);
+    struct Output {
+        QString path;
+        QByteArray bytes;
+        QString source;  // a copy of this file instead of bytes
+        QString owner;
+    };
+    QList<Output> outputs;
     const struct {
         QString suffix;
         QString text;
-    } parts[] = {{QStringLiteral(".head.html"), code.head},
-                 {QStringLiteral(".body.html"), code.element},
-                 {QStringLiteral(".html"), RequiredHtmlCode(server)}};
-    for (const auto& part : parts) {
-        const QString path = out.filePath(base + part.suffix);
-        if (!WriteBytes(path, part.text.toUtf8())) return fail(QStringLiteral("%1 cannot be written").arg(path));
-        result.written << path;
+    } parts[] = {{kHeadSuffix, files.code.head},
+                 {kBodySuffix, files.code.element},
+                 {kBothSuffix, JoinedCode(files.code)}};
+    for (const auto& part : parts)
+        outputs << Output{out.filePath(base + part.suffix), (ownerLine + part.text).toUtf8(), QString(), owner};
+    for (const SupportFile& file : files.files)
+        outputs << Output{out.filePath(file.name), QByteArray(), file.Source(), OwnerMarkOf(file.Source())};
+    QStringList refused;
+    for (const Output& o : outputs) {
+        QByteArray content = o.bytes;
+        if (!o.source.isEmpty()) {
+            QFile source(o.source);
+            if (!source.open(QIODevice::ReadOnly)) return fail(QStringLiteral("%1 cannot be read").arg(o.source));
+            content = source.readAll();
+        }
+        if (!request.force && !MayReplace(o.path, o.owner, content)) refused << QStringLiteral("  ") + o.path;
     }
-    for (const SupportFile& file : SupportFileRows(server)) {
-        QString error;
-        const QString target = out.filePath(file.name);
-        if (!CopyReplacing(file.Source(), target, &error))
-            return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(file.Source(), target, error));
-        result.written << target;
-    }
+    if (!refused.isEmpty())
+        return fail(QStringLiteral("%1 holds files of the same names that are not earlier outputs of this work; "
+                                   "nothing was written (--force replaces them, or choose another folder):\n%2")
+                        .arg(request.outDir, refused.join(u'\n')));
+
+    QList<PageEdit> pages;
+    QList<PlacedFile> copies;
     for (const QString& pagePath : request.pages) {
-        QFile page(pagePath);
-        if (!page.open(QIODevice::ReadOnly)) return fail(PageOpenErrorText(pagePath, page.error(), errno));
-        const CPageText original = CPageText::FromBytes(page.readAll());
-        page.close();
-        const qsizetype marker = original.Text().indexOf(request.marker);
+        const QString key = QFileInfo(pagePath).absoluteFilePath();
+        auto edit = std::find_if(pages.begin(), pages.end(), [&key](const PageEdit& p) { return p.path == key; });
+        if (edit == pages.end()) {
+            QFile page(pagePath);
+            if (!page.open(QIODevice::ReadOnly)) return fail(PageOpenErrorText(pagePath, page.error(), errno));
+            const CPageText original = CPageText::FromBytes(page.readAll());
+            pages.append({key, original, original.Text()});
+            edit = pages.end() - 1;
+        }
+        const qsizetype marker = edit->text.indexOf(request.marker);
         if (marker < 0) return fail(QStringLiteral("%1 has no %2 to put the button at").arg(pagePath, request.marker));
-        // The files the button needs go beside the page first: a page must
-        // not name a picture that is not there.
-        for (const SupportFile& file : SupportFileRows(server)) {
-            QString error;
-            const QString target = QFileInfo(pagePath).dir().filePath(file.name);
-            if (!CopyReplacing(file.Source(), target, &error))
-                return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(file.Source(), target, error));
+        PagePlacement placed;
+        if (!PlaceBesidePage(files, key, edit->text, &placed, &error)) return fail(error);
+        for (const QString& note : std::as_const(placed.notes))
+            if (!result.notes.contains(note)) result.notes << note;
+        for (const PlacedFile& file : std::as_const(placed.copies)) {
+            const bool known = std::any_of(copies.cbegin(), copies.cend(),
+                                           [&file](const PlacedFile& c) { return c.target == file.target; });
+            if (!known) copies << file;
         }
         // The marker gives way to the button; a second marker takes the next.
         qsizetype caret = marker;
-        const QString edited = InsertIntoPage(QString(original.Text()).remove(marker, request.marker.size()), &caret,
-                                              code);
-        if (!WriteBytes(pagePath, original.Bytes(edited)))
-            return fail(QStringLiteral("%1 cannot be written").arg(pagePath));
-        result.written << pagePath;
+        edit->text = InsertIntoPage(QString(edit->text).remove(marker, request.marker.size()), &caret, placed.code);
+    }
+
+    if (!QDir().mkpath(request.outDir)) return fail(QStringLiteral("%1 cannot be made").arg(request.outDir));
+    for (const Output& o : outputs) {
+        if (o.source.isEmpty() ? !WriteBytes(o.path, o.bytes) : !CopyReplacing(o.source, o.path, &error))
+            return fail(QStringLiteral("%1 cannot be written%2")
+                            .arg(o.path, o.source.isEmpty() ? QString() : QStringLiteral(": ") + error));
+        result.written << o.path;
+    }
+    // The files the button needs go beside each page first: a page must not
+    // name a picture that is not there.
+    for (const PlacedFile& file : std::as_const(copies)) {
+        if (result.written.contains(file.target)) continue;
+        if (!CopyPlaced(file, &error))
+            return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(file.source, file.target, error));
+        result.written << file.target;
+    }
+    for (const PageEdit& page : std::as_const(pages)) {
+        if (!WriteBytes(page.path, page.original.Bytes(page.text)))
+            return fail(QStringLiteral("%1 cannot be written").arg(page.path));
+        result.written << page.path;
     }
     result.ok = true;
     return result;
