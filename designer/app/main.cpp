@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
                                "       tavishfennic WORK.pgt\n"
                                "       tavishfennic --publish WORK.pgt [--form link|button|svg] [--style inline|file]\n"
                                "                    --out DIR [--into PAGE]... [--marker TEXT] [--check] [--force]\n"
+                               "                    [--family]\n"
                                "       tavishfennic --check | --version | --help\n\n"
                                "  --publish    write WORK's code (NAME.head.html, NAME.body.html, NAME.fennic.html)\n"
                                "               and support files into DIR, as Publish would, without a window;\n"
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
                                "               DIR that is not an earlier output of the work stops it before\n"
                                "               anything is written, unless --force; beside a page such a file\n"
                                "               is never replaced: the copy takes the next free name.\n"
+                               "               --family writes the whole family instead: NAME.family.html (every\n"
+                               "               size and state, light and dark), NAME.tokens.json (design\n"
+                               "               tokens), NAME.a11y.md (the accessibility report) and, with\n"
+                               "               --style file, NAME.family.css; --check then checks every member.\n"
                                "  --check      show where the program looks for its files, then end\n"));
             return 0;
         }
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
             else if (std::strcmp(arg, "--marker") == 0 && hasValue) request.marker = QString::fromLocal8Bit(argv[++j]);
             else if (std::strcmp(arg, "--check") == 0) request.check = true;
             else if (std::strcmp(arg, "--force") == 0) request.force = true;
+            else if (std::strcmp(arg, "--family") == 0) request.family = true;
             else if (std::strcmp(arg, "--style") == 0 && hasValue) {
                 const char* style = argv[++j];
                 if (std::strcmp(style, "file") == 0) request.style = StyleForm::File;
@@ -83,7 +89,7 @@ int main(int argc, char** argv) {
         if (bad || request.work.isEmpty() || request.outDir.isEmpty()) {
             std::fputs(
                 "tavishfennic: --publish WORK.pgt [--form link|button|svg] [--style inline|file] --out DIR "
-                "[--into PAGE]... [--marker TEXT] [--check] [--force]\n",
+                "[--into PAGE]... [--marker TEXT] [--check] [--force] [--family]\n",
                 stderr);
             return 2;
         }
@@ -95,6 +101,7 @@ int main(int argc, char** argv) {
         const PublishResult result = PublishFromCommandLine(request, RegistryBindingFactory(
                                                                          QCoreApplication::applicationDirPath()));
         if (!result.checked.isEmpty()) Print(QStringLiteral("checks: %1\n").arg(result.checked));
+        if (!result.figures.isEmpty()) Print(QStringLiteral("family css: %1\n").arg(result.figures));
         // Every file written is named, also when a later one failed.
         for (const QString& file : result.written) Print(QStringLiteral("wrote %1\n").arg(file));
         for (const QString& note : result.notes) std::fprintf(stderr, "tavishfennic: note: %s\n", qUtf8Printable(note));

@@ -87,9 +87,23 @@ PublishResult PublishFromCommandLine(const PublishRequest& request, const Bindin
         return fail(QStringLiteral("%1 is not a valid configuration file of Tavish Fennic").arg(request.work));
     if (!request.form.isEmpty() && !server.SetOutputForm(request.form))
         return fail(QStringLiteral("unknown form \"%1\" (link, button or svg)").arg(request.form));
+    WidgetFamily family;
+    if (request.family) {
+        if (!request.pages.isEmpty()) return fail(QStringLiteral("--family writes a page of its own; --into is for one button"));
+        const WidgetFamilyRequest asked{BaseName(request.work), OwnerMark(request.work),
+                                        request.style == StyleForm::File};
+        if (!server.GetFamily(asked, &family) || family.files.isEmpty())
+            return fail(QStringLiteral("the widget server %1 has no family in this form (--form link or button)")
+                            .arg(kWidgetServerProgID));
+        result.figures = QStringLiteral("%1 bytes, %2 gzip (at most %3)")
+                             .arg(family.cssBytes)
+                             .arg(family.cssGzipBytes)
+                             .arg(family.cssBudget);
+    }
     if (request.check) {
         QList<WidgetCheck> checks;
-        if (!server.GetChecks(&checks) || checks.isEmpty())
+        if (request.family) checks = family.checks;
+        if (request.family ? checks.isEmpty() : !server.GetChecks(&checks) || checks.isEmpty())
             return fail(QStringLiteral("the widget server %1 has no checks to run").arg(kWidgetServerProgID));
         QStringList failing;
         qsizetype advice = 0;
@@ -138,10 +152,16 @@ PublishResult PublishFromCommandLine(const PublishRequest& request, const Bindin
     } parts[] = {{kHeadSuffix, files.code.head},
                  {kBodySuffix, files.code.element},
                  {kBothSuffix, JoinedCode(files.code)}};
-    for (const auto& part : parts)
-        outputs << Output{out.filePath(base + part.suffix), (ownerLine + part.text).toUtf8(), QString(), owner};
-    for (const SupportFile& file : files.files)
-        outputs << Output{out.filePath(file.name), QByteArray(), file.Source(), OwnerMarkOf(file.Source())};
+    if (request.family) {
+        // Each file carries the mark already, in the comment its kind has.
+        for (const WidgetFile& file : std::as_const(family.files))
+            outputs << Output{out.filePath(file.name), file.bytes, QString(), owner};
+    } else {
+        for (const auto& part : parts)
+            outputs << Output{out.filePath(base + part.suffix), (ownerLine + part.text).toUtf8(), QString(), owner};
+        for (const SupportFile& file : files.files)
+            outputs << Output{out.filePath(file.name), QByteArray(), file.Source(), OwnerMarkOf(file.Source())};
+    }
     QStringList refused;
     for (const Output& o : outputs) {
         QByteArray content = o.bytes;

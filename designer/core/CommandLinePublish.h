@@ -25,6 +25,10 @@ struct PublishRequest {
     // Replace files in outDir that are not earlier outputs of this work
     // (else such a file stops the publish before anything is written).
     bool force = false;
+    // The whole family (every size and state, light and dark) on one page,
+    // with its style, design tokens and accessibility report, instead of
+    // the one button's code.
+    bool family = false;
 };
 
 struct PublishResult {
@@ -33,6 +37,7 @@ struct PublishResult {
     QString error;        // what went wrong, for the author (lines)
     QString checked;      // with check: how the checks went
     QStringList notes;    // what the author should know: renamed files, a base, a page without a head
+    QString figures;      // with family: the size of its CSS, "3120 bytes, 1180 gzip (at most 4096)"
 };
 
 // The files --out gets for a work: NAME.head.html (the style), NAME.body.html

@@ -47,6 +47,7 @@ constexpr int GetPreviewPage = 38;     // see IWidgetServer::GetPreviewPage
 constexpr int SetOutputForm = 39;      // see IWidgetServer::SetOutputForm
 constexpr int GetChecks = 40;          // see IWidgetServer::GetChecks
 constexpr int NeedsSupportFiles = 41;  // see IWidgetServer::NeedsSupportFiles
+constexpr int GetFamily = 42;          // see IWidgetServer::GetFamily
 }  // namespace Dispid
 
 // Commands of the shell's Edit menu handed to the server's editor.
@@ -84,6 +85,31 @@ struct WidgetCheck {
     QString measured;  // "2.84:1"
     QString required;  // "4.50:1"; empty where nothing is required
     Result result = Result::Pass;
+};
+
+// What a family publish asks for: the files are named baseName + a
+// suffix, each carries ownerMark (in a comment, or for JSON in its
+// description), and with styleFile the CSS goes into a file of its own that
+// the page links.
+struct WidgetFamilyRequest {
+    QString baseName;
+    QString ownerMark;
+    bool styleFile = false;
+};
+
+struct WidgetFile {
+    QString name;
+    QByteArray bytes;
+};
+
+// The whole family of a widget: its files (page, style sheet, tokens,
+// report), the checks of every member, and the size of its CSS.
+struct WidgetFamily {
+    QList<WidgetFile> files;
+    QList<WidgetCheck> checks;
+    qsizetype cssBytes = 0;
+    qsizetype cssGzipBytes = 0;
+    qsizetype cssBudget = 0;  // the most cssGzipBytes should be
 };
 
 class IWidgetServer {
@@ -160,6 +186,10 @@ public:
     // a question; servers that do not say keep the default, and a work
     // without its files is then saved first.
     virtual bool NeedsSupportFiles() const { return true; }
+    // Member 42: the widget's family as the page gets it (every size and
+    // state, light and dark), in the form last set; false when the server
+    // has no family or not in this form.
+    virtual bool GetFamily(const WidgetFamilyRequest& /*request*/, WidgetFamily* /*family*/) const { return false; }
 };
 
 // Root object of a widget server plug-in: one factory per plug-in file, one

@@ -362,7 +362,7 @@ TEST(ShippedLooks, EveryStateReadsAtAA) {
 TEST(ShippedLooks, FocusRingShowsOnLightAndDarkPages) {
     QList<ButtonStyle> looks = ShippedTemplates();
     looks << ButtonStyle{};
-    const QRegularExpression ring(R"(--fb-focus(?:-inner)?: (#[0-9a-f]{6});)");
+    const QRegularExpression ring(R"(--fb-focus(?:-inner)?: var\(--tf-[a-z0-9-]+, (#[0-9a-f]{6})\);)");
     for (const ButtonStyle& s : looks) {
         QList<QColor> tones;
         const QString css = ButtonOutput::HtmlCss(s);

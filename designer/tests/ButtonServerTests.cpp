@@ -617,9 +617,10 @@ TEST(HtmlForm, CssHasTheStatesRemSizesAndCustomProperties) {
         EXPECT_TRUE(css.contains(QLatin1String(size))) << size;
     EXPECT_FALSE(css.contains("px")) << "every size is in rem";
     // Colours are custom properties the states use.
-    EXPECT_TRUE(css.contains("--fb-text: #ffffff;"));
-    EXPECT_TRUE(css.contains("--fb-hover-fill: " + s.states[1].fill.name() + ";"));
-    EXPECT_TRUE(css.contains("--fb-pressed-fill-2: " + s.states[2].fill2.name() + ";"));
+    // A page's theme may override each from :root; the work's are the defaults.
+    EXPECT_TRUE(css.contains("--fb-text: var(--tf-ocean-btn-text, #ffffff);"));
+    EXPECT_TRUE(css.contains("--fb-hover-fill: var(--tf-ocean-btn-hover-bg, " + s.states[1].fill.name() + ");"));
+    EXPECT_TRUE(css.contains("--fb-pressed-fill-2: var(--tf-ocean-btn-pressed-bg-2, " + s.states[2].fill2.name() + ");"));
     EXPECT_TRUE(css.contains("color: var(--fb-hover-text);"));
     EXPECT_TRUE(css.contains("background: linear-gradient(var(--fb-pressed-fill), var(--fb-pressed-fill-2));"));
     EXPECT_TRUE(css.contains("transition: none;"));  // what moves is still when asked

@@ -1,6 +1,7 @@
 #include "button/editor/FennicButtonServer.h"
 
 #include "button/editor/ButtonEditor.h"
+#include "button/model/ButtonFamily.h"
 #include "button/model/Checks.h"
 
 #include <QCryptographicHash>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 namespace {
 
@@ -324,14 +326,45 @@ bool CFennicButtonServer::SetOutputForm(const QString& form) {
     return true;
 }
 
+namespace {
+WidgetCheck ToWidgetCheck(const ButtonCheck& c) {
+    const WidgetCheck::Result result = c.level == ButtonCheck::Level::Fail     ? WidgetCheck::Result::Fail
+                                       : c.level == ButtonCheck::Level::Advice ? WidgetCheck::Result::Advice
+                                                                               : WidgetCheck::Result::Pass;
+    return {c.state, c.page, c.what, c.value, c.required, result};
+}
+}  // namespace
+
 bool CFennicButtonServer::GetChecks(QList<WidgetCheck>* checks) const {
     checks->clear();
-    for (const ButtonCheck& c : ButtonChecks::Run(m_style)) {
-        const WidgetCheck::Result result = c.level == ButtonCheck::Level::Fail     ? WidgetCheck::Result::Fail
-                                           : c.level == ButtonCheck::Level::Advice ? WidgetCheck::Result::Advice
-                                                                                   : WidgetCheck::Result::Pass;
-        checks->append({c.state, c.page, c.what, c.value, c.required, result});
+    for (const ButtonCheck& c : ButtonChecks::Run(m_style)) checks->append(ToWidgetCheck(c));
+    return true;
+}
+
+bool CFennicButtonServer::GetFamily(const WidgetFamilyRequest& request, WidgetFamily* family) const {
+    // The family is HTML: the SVG form has one picture per look.
+    if (m_style.form == OutputForm::Svg || !family) return false;
+    *family = {};
+    const QByteArray css = ButtonOutput::HtmlCss(m_style, true).toUtf8();
+    family->cssBytes = css.size();
+    family->cssGzipBytes = ButtonFamily::GzipSize(css);
+    family->cssBudget = ButtonFamily::kCssBudget;
+    const QString cssName = request.baseName + QStringLiteral(".family.css");
+    QString styleCode;
+    if (request.styleFile) {
+        styleCode = QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n")
+                        .arg(ButtonOutput::XmlEscape(QString::fromLatin1(QUrl::toPercentEncoding(cssName, "/._-~"))));
+        family->files << WidgetFile{cssName, "/* " + request.ownerMark.toUtf8() + " */\n" + css};
+    } else {
+        styleCode = QStringLiteral("<style>\n") + QString::fromUtf8(css) + QStringLiteral("</style>\n");
     }
+    family->files.prepend(WidgetFile{request.baseName + QStringLiteral(".family.html"),
+                                     ButtonFamily::Page(m_style, styleCode, request.ownerMark).toUtf8()});
+    family->files << WidgetFile{request.baseName + QStringLiteral(".tokens.json"),
+                                ButtonFamily::Tokens(m_style, request.ownerMark)};
+    family->files << WidgetFile{request.baseName + QStringLiteral(".a11y.md"),
+                                ButtonFamily::Report(m_style, request.ownerMark).toUtf8()};
+    for (const ButtonCheck& c : ButtonFamily::Checks(m_style)) family->checks.append(ToWidgetCheck(c));
     return true;
 }
 

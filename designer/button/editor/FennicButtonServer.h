@@ -71,6 +71,7 @@ public:
     bool EditCommand(int command, bool queryOnly) override;
     bool SetOutputForm(const QString& form) override;
     bool GetChecks(QList<WidgetCheck>* checks) const override;
+    bool GetFamily(const WidgetFamilyRequest& request, WidgetFamily* family) const override;
     bool NeedsSupportFiles() const override { return m_style.form == OutputForm::Svg; }
 
     const ButtonStyle& Style() const { return m_style; }

@@ -1,5 +1,8 @@
 #include "button/model/ButtonStyle.h"
 
+#include "button/model/ButtonFamily.h"
+#include "button/model/ButtonIcons.h"
+
 #include <QFile>
 #include <QCryptographicHash>
 #include <QFontDatabase>
@@ -16,6 +19,7 @@ namespace {
 
 const char* const kStateSections[3] = {"Normal", "Hover", "Pressed"};
 const char* const kStateClasses[3] = {"normal", "hover", "pressed"};
+const char* const kIconPlaces[4] = {"none", "before", "after", "only"};
 
 QString Quoted(const QString& text) {
     QString out = QStringLiteral("\"");
@@ -250,11 +254,28 @@ QString Write(const ButtonStyle& s) {
     lines << QStringLiteral("FocusColor = %1").arg(ColorText(s.focusColor));
     lines << QStringLiteral("MaxWidth = %1").arg(s.maxWidth);
     if (!s.supportFile.isEmpty()) lines << QStringLiteral("SupportFile = %1").arg(Quoted(s.supportFile));
+    // What later versions added is written only when set: a work that uses
+    // none of it writes (and hashes) as it always has.
+    if (s.sizePreset != SizePreset::Custom)
+        lines << QStringLiteral("Size = %1").arg(ButtonFamily::SizeName(s.sizePreset));
+    if (s.iconPlace != IconPlace::None && !s.icon.isEmpty()) {
+        lines << QStringLiteral("IconPlace = %1").arg(QLatin1String(kIconPlaces[static_cast<int>(s.iconPlace)]));
+        lines << QStringLiteral("Icon = %1").arg(Quoted(s.icon));
+        if (s.icon == QLatin1String("file")) lines << QStringLiteral("IconSvg = %1").arg(Quoted(s.iconSvg));
+        if (s.iconMirror) lines << QStringLiteral("IconMirror = 1");
+    }
+    if (s.shadow > 0) lines << QStringLiteral("Shadow = %1").arg(s.shadow);
+    if (s.dark) lines << QStringLiteral("Dark = 1");
+    if (s.darkBorder.isValid()) lines << QStringLiteral("DarkBorder = %1").arg(ColorText(s.darkBorder));
     for (int i = 0; i < 3; ++i) {
         lines << QStringLiteral("[%1]").arg(QLatin1String(kStateSections[i]));
         lines << QStringLiteral("Text = %1").arg(ColorText(s.states[i].text));
         lines << QStringLiteral("Fill = %1").arg(ColorText(s.states[i].fill));
         lines << QStringLiteral("Fill2 = %1").arg(ColorText(s.states[i].fill2));
+        const StateLook& dark = s.darkStates[i];
+        if (dark.text.isValid()) lines << QStringLiteral("DarkText = %1").arg(ColorText(dark.text));
+        if (dark.fill.isValid()) lines << QStringLiteral("DarkFill = %1").arg(ColorText(dark.fill));
+        if (dark.fill2.isValid()) lines << QStringLiteral("DarkFill2 = %1").arg(ColorText(dark.fill2));
     }
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
@@ -339,7 +360,21 @@ std::optional<ButtonStyle> Read(const QString& text) {
                 // A bare file name beside the work, nothing else.
                 const QString name = Unquoted(value);
                 if (!name.contains(u'/') && !name.contains(u'\\') && !name.startsWith(u'.')) s.supportFile = name;
-            }
+            } else if (key == QLatin1String("Size")) {
+                s.sizePreset = ButtonFamily::SizeFromName(value);
+            } else if (key == QLatin1String("IconPlace")) {
+                for (int p = 1; p < 4; ++p)
+                    if (value == QLatin1String(kIconPlaces[p])) s.iconPlace = static_cast<IconPlace>(p);
+            } else if (key == QLatin1String("Icon")) {
+                const QString name = Unquoted(value);
+                if (name == QLatin1String("file") || !ButtonIcons::BuiltInPath(name).isEmpty()) s.icon = name;
+            } else if (key == QLatin1String("IconSvg")) {
+                // Cleaned again: the file may have been edited by hand.
+                s.iconSvg = ButtonIcons::Clean(Unquoted(value).toUtf8()).svg;
+            } else if (key == QLatin1String("IconMirror")) s.iconMirror = value == QLatin1String("1");
+            else if (key == QLatin1String("Shadow")) ReadInt(value, s.shadow, 0, 24);
+            else if (key == QLatin1String("Dark")) s.dark = value == QLatin1String("1");
+            else if (key == QLatin1String("DarkBorder")) ReadColor(value, s.darkBorder);
             continue;
         }
         for (int st = 0; st < 3; ++st) {
@@ -347,8 +382,18 @@ std::optional<ButtonStyle> Read(const QString& text) {
             if (key == QLatin1String("Text")) ReadColor(value, s.states[st].text);
             else if (key == QLatin1String("Fill")) ReadColor(value, s.states[st].fill);
             else if (key == QLatin1String("Fill2")) ReadColor(value, s.states[st].fill2);
+            else if (key == QLatin1String("DarkText")) ReadColor(value, s.darkStates[st].text);
+            else if (key == QLatin1String("DarkFill")) ReadColor(value, s.darkStates[st].fill);
+            else if (key == QLatin1String("DarkFill2")) ReadColor(value, s.darkStates[st].fill2);
         }
     }
+    // An icon without its picture, or a place without an icon, is none.
+    if (s.icon.isEmpty() || (s.icon == QLatin1String("file") && s.iconSvg.isEmpty())) {
+        s.iconPlace = IconPlace::None;
+        s.icon.clear();
+        s.iconSvg.clear();
+    }
+    if (s.iconPlace == IconPlace::None) s.icon.clear();
     // Before the <button> form had a type of its own it published a link
     // whenever there was an address: such a work keeps giving its pages
     // the link they have.
@@ -469,6 +514,7 @@ QSize EffectiveSize(const ButtonStyle& s) {
 }
 
 QString AccessibleName(const ButtonStyle& s) {
+    if (s.iconPlace == IconPlace::Only && !s.icon.isEmpty()) return s.altText;
     return s.altText.isEmpty() ? s.label : s.altText;
 }
 
@@ -711,7 +757,13 @@ QString HtmlSelector(const ButtonStyle& s) {
     return one + one + one;
 }
 
-QString HtmlCss(const ButtonStyle& s) {
+QString ThemeName(const ButtonStyle& s) {
+    QString name = WebSafeName(s.title).left(24);
+    while (name.endsWith(u'-')) name.chop(1);
+    return name;
+}
+
+QString HtmlCss(const ButtonStyle& s, bool family) {
     const QString c = HtmlSelector(s);
     QString radius;
     switch (s.shape) {
@@ -720,25 +772,50 @@ QString HtmlCss(const ButtonStyle& s) {
     case ButtonShape::Ellipse: radius = QStringLiteral("50%"); break;
     }
     const auto tones = ButtonColors::FocusTones(s);
-    QString css;
-    css += c + QStringLiteral(" {\n");
+    const bool dark = s.dark || family;
+    const bool icons = family || (s.iconPlace != IconPlace::None && !s.icon.isEmpty());
+    const ButtonColors::DarkColors darkLook = ButtonColors::DarkLook(s);
+    const QString theme = QStringLiteral("--tf-") + ThemeName(s) + u'-';
+    // One colour of the work: its custom property, which a page's theme
+    // (--tf-<name>-bg on :root) overrides, in the light or the dark scheme.
+    struct Colour {
+        QString property;  // "--fb-hover-fill"
+        QString themed;    // "hover-bg"
+        QColor light;
+        QColor dark;
+    };
+    QList<Colour> colours;
     const char* const prefixes[3] = {"", "hover-", "pressed-"};
     for (int i = 0; i < 3; ++i) {
         const QString p = QLatin1String(prefixes[i]);
-        css += QStringLiteral("  --fb-%1text: %2;\n").arg(p, ColorText(s.states[i].text));
-        css += QStringLiteral("  --fb-%1fill: %2;\n").arg(p, ColorText(s.states[i].fill));
+        colours << Colour{QStringLiteral("--fb-%1text").arg(p), p + QStringLiteral("text"), s.states[i].text,
+                          darkLook.states[i].text};
+        colours << Colour{QStringLiteral("--fb-%1fill").arg(p), p + QStringLiteral("bg"), s.states[i].fill,
+                          darkLook.states[i].fill};
         if (s.fill == FillKind::Gradient)
-            css += QStringLiteral("  --fb-%1fill-2: %2;\n").arg(p, ColorText(s.states[i].fill2));
+            colours << Colour{QStringLiteral("--fb-%1fill-2").arg(p), p + QStringLiteral("bg-2"), s.states[i].fill2,
+                              darkLook.states[i].fill2};
     }
-    css += QStringLiteral("  --fb-border: %1;\n").arg(ColorText(s.borderColor));
+    colours << Colour{QStringLiteral("--fb-border"), QStringLiteral("border"), s.borderColor, darkLook.border};
+    const auto lightValue = [&](const Colour& k) {
+        return QStringLiteral("var(%1%2, %3)").arg(theme, k.themed, ColorText(k.light));
+    };
+    const auto darkValue = [&](const Colour& k) {
+        return QStringLiteral("var(%1dark-%2, %3)").arg(theme, k.themed, ColorText(k.dark));
+    };
+    QString css;
+    css += c + QStringLiteral(" {\n");
+    for (const Colour& k : std::as_const(colours))
+        css += QStringLiteral("  %1: %2;\n").arg(k.property, lightValue(k));
     // Two tones, one ring inside the other: whatever the page's colour, one
     // of them stands out from it.
-    css += QStringLiteral("  --fb-focus: %1;\n").arg(ColorText(tones[0]));
-    css += QStringLiteral("  --fb-focus-inner: %1;\n").arg(ColorText(tones[1]));
+    css += QStringLiteral("  --fb-focus: var(%1focus, %2);\n").arg(theme, ColorText(tones[0]));
+    css += QStringLiteral("  --fb-focus-inner: var(%1focus-inner, %2);\n").arg(theme, ColorText(tones[1]));
     css += QStringLiteral(
                "  display: inline-flex;\n"
                "  align-items: center;\n"
                "  justify-content: center;\n"
+               "  gap: 0.5em;\n"
                "  box-sizing: border-box;\n"
                "  min-width: min(%1, 100%);\n"
                "  min-height: %2;\n"
@@ -749,6 +826,9 @@ QString HtmlCss(const ButtonStyle& s) {
                .arg(Rem(s.width), Rem(s.height), Rem(std::max(s.maxWidth, s.width)), Rem(s.padding));
     css += s.borderWidth > 0 ? QStringLiteral("  border: %1 solid var(--fb-border);\n").arg(Rem(s.borderWidth))
                              : QStringLiteral("  border: 0;\n");
+    const QString shadow = s.shadow > 0 ? QStringLiteral("0 %1 %2 rgba(0, 0, 0, 0.3)")
+                                              .arg(Rem(s.shadow), Rem(2 * s.shadow))
+                                        : QStringLiteral("none");
     css += QStringLiteral(
                "  border-radius: %1;\n"
                "  font-family: %2;\n"
@@ -762,7 +842,7 @@ QString HtmlCss(const ButtonStyle& s) {
                "  text-decoration: none;\n"
                "  text-transform: none;\n"
                "  text-shadow: none;\n"
-               "  box-shadow: none;\n"
+               "  box-shadow: %7;\n"
                "  color: var(--fb-text);\n"
                "  background: %6;\n"
                "  cursor: pointer;\n"
@@ -772,7 +852,19 @@ QString HtmlCss(const ButtonStyle& s) {
                "}\n")
                .arg(radius, CssAscii(FontStack(s.fontFamily)), Rem(s.fontSize),
                     s.bold ? QStringLiteral("bold") : QStringLiteral("normal"),
-                    s.italic ? QStringLiteral("italic") : QStringLiteral("normal"), Background(s, QString()));
+                    s.italic ? QStringLiteral("italic") : QStringLiteral("normal"), Background(s, QString()), shadow);
+    if (dark) {
+        // The dark look where the page is dark: light-dark() follows the
+        // page's colour scheme; a browser without it takes the dark look
+        // from the system's preference instead.
+        css += QStringLiteral("@media (prefers-color-scheme: dark) {\n  %1 {\n").arg(c);
+        for (const Colour& k : std::as_const(colours))
+            css += QStringLiteral("    %1: %2;\n").arg(k.property, darkValue(k));
+        css += QStringLiteral("  }\n}\n@supports (color: light-dark(#000, #fff)) {\n  %1 {\n").arg(c);
+        for (const Colour& k : std::as_const(colours))
+            css += QStringLiteral("    %1: light-dark(%2, %3);\n").arg(k.property, lightValue(k), darkValue(k));
+        css += QStringLiteral("  }\n}\n");
+    }
     // Each state sets its decoration too: themes underline links on hover
     // and focus.
     css += QStringLiteral(
@@ -786,6 +878,37 @@ QString HtmlCss(const ButtonStyle& s) {
                "%1:active {\n  color: var(--fb-pressed-text);\n  background: %2;\n  text-decoration: none;\n"
                "  transform: translateY(0.0625rem);\n}\n")
                .arg(c, Background(s, QStringLiteral("pressed-")));
+    // Disabled keeps its normal look, faded, and answers neither pointer nor
+    // press; loading keeps its label and focus and turns a spinner before it.
+    css += QStringLiteral(
+               "%1:disabled, %1[aria-disabled=true] {\n  color: var(--fb-text);\n  background: %2;\n"
+               "  opacity: 0.5;\n  cursor: not-allowed;\n  transform: none;\n}\n"
+               "%1[aria-busy=true] { cursor: progress; }\n"
+               "%1[aria-busy=true]::before {\n  content: \"\";\n  flex: none;\n  box-sizing: border-box;\n"
+               "  width: 1em;\n  height: 1em;\n  border: 0.125em solid currentColor;\n"
+               "  border-inline-end-color: transparent;\n  border-radius: 50%;\n"
+               "  animation: tf-spin 0.8s linear infinite;\n}\n"
+               "@keyframes tf-spin { to { transform: rotate(1turn); } }\n")
+               .arg(c, Background(s, QString()));
+    if (icons) {
+        css += QStringLiteral(
+                   "%1 .tf-icon { flex: none; width: 1.25em; height: 1.25em; }\n"
+                   "%1.tf-only { min-width: %2; padding-inline: 0.25rem; }\n"
+                   "[dir=rtl] %1 .tf-dir { transform: scaleX(-1); }\n"
+                   "%1:dir(rtl) .tf-dir { transform: scaleX(-1); }\n")
+                   .arg(c, Rem(s.height));
+    }
+    if (family) {
+        // The presets: text size, height, width and padding; an icon alone
+        // is as wide as it is high.
+        for (SizePreset size : {SizePreset::Small, SizePreset::Medium, SizePreset::Large}) {
+            const ButtonFamily::SizeMetrics m = ButtonFamily::Metrics(s, size);
+            const QString k = c + QStringLiteral(".tf-") + ButtonFamily::SizeName(size);
+            css += QStringLiteral("%1 { font-size: %2; min-height: %3; min-width: min(%4, 100%); padding: 0.25rem %5; }\n"
+                                  "%1.tf-only { min-width: %3; padding-inline: 0.25rem; }\n")
+                       .arg(k, Rem(m.fontSize), Rem(m.height), Rem(m.width), Rem(m.padding));
+        }
+    }
     // On a dark page the light tone goes outside, next to the page.
     css +=
         QStringLiteral(
@@ -799,12 +922,14 @@ QString HtmlCss(const ButtonStyle& s) {
                "@media (forced-colors: active) {\n"
                "  %1 { border: 0.125rem solid ButtonText; color: ButtonText; background: ButtonFace; }\n"
                "  %1:focus-visible { outline: 0.1875rem solid Highlight; outline-offset: 0.125rem; }\n"
+               "  %1:disabled, %1[aria-disabled=true] { color: GrayText; border-color: GrayText; }\n"
                "}\n")
                .arg(c);
     css += QStringLiteral(
                "@media (prefers-reduced-motion: reduce) {\n"
                "  %1 { transition: none; }\n"
                "  %1:active { transform: none; }\n"
+               "  %1[aria-busy=true]::before { animation: none; border-style: dotted; }\n"
                "}\n")
                .arg(c);
     return css;
@@ -815,14 +940,26 @@ QString HtmlStyleCode(const ButtonStyle& s) {
 }
 
 QString HtmlElementCode(const ButtonStyle& s) {
+    return HtmlElementCode(s, ElementState::Normal, SizePreset::Custom,
+                           s.icon.isEmpty() ? IconPlace::None : s.iconPlace);
+}
+
+QString HtmlElementCode(const ButtonStyle& s, ElementState state, SizePreset size, IconPlace icon) {
     // The link form is a link: links need no script (which a strict
     // Content-Security-Policy would block) and are what assistive software
     // expects of navigation; without an address it has nowhere to go and is
     // a <button> for the page's own script. The <button> form is always a
     // real <button>, of its type, pressed by Enter and Space without any
     // script: it submits or resets its form, or runs the page's script.
-    QString attributes = QStringLiteral(" class=\"%1\"").arg(HtmlClass(s));
-    const bool link = s.form != OutputForm::Button && !s.link.isEmpty();
+    const bool iconOnly = icon == IconPlace::Only;
+    QString cls = HtmlClass(s);
+    if (size != SizePreset::Custom) cls += QStringLiteral(" tf-") + ButtonFamily::SizeName(size);
+    if (iconOnly) cls += QStringLiteral(" tf-only");
+    QString attributes = QStringLiteral(" class=\"%1\"").arg(cls);
+    const bool linkForm = s.form != OutputForm::Button && !s.link.isEmpty();
+    // A disabled link goes nowhere: no address, announced as a link that
+    // cannot be used.
+    const bool link = linkForm && state != ElementState::Disabled;
     if (link) {
         attributes += QStringLiteral(" href=\"%1\"").arg(XmlEscape(s.link));
         if (!s.target.isEmpty()) {
@@ -830,6 +967,8 @@ QString HtmlElementCode(const ButtonStyle& s) {
             // A page opened in another window gets no hold on this one.
             attributes += QStringLiteral(" rel=\"noopener\"");
         }
+    } else if (linkForm) {
+        attributes += QStringLiteral(" role=\"link\" aria-disabled=\"true\"");
     } else {
         const bool own = s.form == OutputForm::Button;
         const QString type = own && (s.buttonType == QLatin1String("submit") || s.buttonType == QLatin1String("reset"))
@@ -839,12 +978,26 @@ QString HtmlElementCode(const ButtonStyle& s) {
         if (own && !s.buttonName.isEmpty()) prefix += QStringLiteral(" name=\"%1\"").arg(XmlEscape(s.buttonName));
         if (own && !s.buttonValue.isEmpty()) prefix += QStringLiteral(" value=\"%1\"").arg(XmlEscape(s.buttonValue));
         attributes.prepend(prefix);
+        if (state == ElementState::Disabled) attributes += QStringLiteral(" disabled");
     }
+    if (state == ElementState::Loading) attributes += QStringLiteral(" aria-busy=\"true\"");
     if (!s.tooltip.isEmpty()) attributes += QStringLiteral(" title=\"%1\"").arg(XmlEscape(s.tooltip));
-    if (!s.altText.isEmpty() && s.altText != s.label)
+    if (iconOnly) {
+        if (!s.altText.isEmpty()) attributes += QStringLiteral(" aria-label=\"%1\"").arg(XmlEscape(s.altText));
+    } else if (!s.altText.isEmpty() && s.altText != s.label) {
         attributes += QStringLiteral(" aria-label=\"%1\"").arg(XmlEscape(s.altText));
-    const QString tag = link ? QStringLiteral("a") : QStringLiteral("button");
-    return QStringLiteral("<%1%2>%3</%1>\n").arg(tag, attributes, XmlEscape(s.label));
+    }
+    const QString tag = linkForm ? QStringLiteral("a") : QStringLiteral("button");
+    QString content = iconOnly ? QString() : XmlEscape(s.label);
+    if (icon != IconPlace::None) {
+        // The family shows an icon even for a work without one.
+        const QString name = s.icon.isEmpty() ? QStringLiteral("arrow-right") : s.icon;
+        const bool mirror = s.icon.isEmpty() ? true : s.iconMirror;
+        const QString svg = ButtonIcons::InlineSvg(name, s.iconSvg,
+                                                   mirror ? QStringLiteral("tf-icon tf-dir") : QStringLiteral("tf-icon"));
+        content = icon == IconPlace::After ? content + svg : svg + content;
+    }
+    return QStringLiteral("<%1%2>%3</%1>\n").arg(tag, attributes, content);
 }
 
 QString PreviewPage(const ButtonStyle& s, const QString& svgFileName) {
@@ -941,6 +1094,25 @@ QColor NearestPassing(const QColor& colour, const QColor& other, double ratio) {
 
 std::array<QColor, 2> FocusTones(const ButtonStyle& s) {
     return {s.focusColor.toRgb(), Partner(s.focusColor)};
+}
+
+DarkColors DeriveDark(const QColor& base) {
+    QColor lifted = base.toRgb();
+    for (int step = 0; step < 100 && ContrastRatio(lifted, kDarkPage) < kMinimumNonText + 0.1; ++step)
+        lifted = Mix(lifted, Qt::white, 0.03);
+    return {Derive(lifted), Mix(lifted, Qt::white, 0.45)};
+}
+
+DarkColors DarkLook(const ButtonStyle& s) {
+    DarkColors look = DeriveDark(s.states[0].fill);
+    for (int i = 0; i < 3; ++i) {
+        const StateLook& own = s.darkStates[i];
+        if (own.text.isValid()) look.states[i].text = own.text;
+        if (own.fill.isValid()) look.states[i].fill = own.fill;
+        if (own.fill2.isValid()) look.states[i].fill2 = own.fill2;
+    }
+    if (s.darkBorder.isValid()) look.border = s.darkBorder;
+    return look;
 }
 
 QColor DeriveBorder(const QColor& base) {

@@ -15,6 +15,12 @@ enum class ButtonShape { Rounded = 0, Pill = 1, Ellipse = 2 };
 // What the page gets: the SVG in an <object> (with its support file), or a
 // plain HTML element styled by CSS and needing no file.
 enum class OutputForm { Svg = 0, Link = 1, Button = 2 };
+// The size a button is published at: one of the family's presets, or the
+// work's own width, height, text size and padding.
+enum class SizePreset { Custom = 0, Small = 1, Medium = 2, Large = 3 };
+// Where the icon sits beside the label; Only shows the icon without the
+// label, which then needs an accessible name of its own (altText).
+enum class IconPlace { None = 0, Before = 1, After = 2, Only = 3 };
 
 struct StateLook {
     QColor text;
@@ -64,6 +70,23 @@ struct ButtonStyle {
     int maxWidth = 320;
     // The support file the work last wrote, by name (SVG form).
     QString supportFile;
+
+    SizePreset sizePreset = SizePreset::Custom;
+    IconPlace iconPlace = IconPlace::None;
+    // A built-in icon by name ("arrow-right"), or "file" for iconSvg: the
+    // author's own picture, already cleaned (ButtonIcons::Clean).
+    QString icon;
+    QString iconSvg;
+    // Turned over in a right-to-left page: the icon points a way.
+    bool iconMirror = false;
+    // A drop shadow this many pixels below the button (0: none).
+    int shadow = 0;
+    // The dark look, published with light-dark() for pages in a dark colour
+    // scheme. Colours left invalid are derived from the normal fill
+    // (ButtonColors::DarkLook).
+    bool dark = false;
+    std::array<StateLook, 3> darkStates = {};
+    QColor darkBorder;
 
     std::array<StateLook, 3> states = {
         StateLook{QColor(Qt::white), QColor(0x2a, 0x6b, 0xc5), QColor(0x1d, 0x4e, 0x89)},
@@ -135,9 +158,27 @@ QString HtmlClass(const ButtonStyle& style);
 QString HtmlSelector(const ButtonStyle& style);
 // Six hex digits that change with anything that changes the button's look.
 QString LookHash(const ButtonStyle& style);
-QString HtmlCss(const ButtonStyle& style);        // the bare CSS
+// The bare CSS. Its colours read custom properties a page may set from
+// :root (--tf-<name>-bg, --tf-<name>-text, ..., see ThemeName), the work's
+// colours their defaults; the disabled and loading states are styled too.
+// family adds what the whole family needs: the size presets, icons, and the
+// dark look whether or not the work publishes it.
+QString HtmlCss(const ButtonStyle& style, bool family = false);
+// The name the theme's custom properties carry: "ocean-btn" in
+// --tf-ocean-btn-bg.
+QString ThemeName(const ButtonStyle& style);
 QString HtmlStyleCode(const ButtonStyle& style);  // HtmlCss in a <style> element
 QString HtmlElementCode(const ButtonStyle& style);
+// What a button can be on the page besides its look: disabled (a native
+// disabled <button>, or a link without an address marked aria-disabled),
+// or loading (aria-busy, its label kept, still focusable).
+enum class ElementState { Normal = 0, Disabled = 1, Loading = 2 };
+// The element as a family member: in a state, at a size preset (Custom:
+// the work's own), with the icon placed as given (None: without it).
+QString HtmlElementCode(const ButtonStyle& style, ElementState state, SizePreset size, IconPlace icon);
+// The name assistive technology announces: the alternative text, else the
+// label; an icon alone has only the alternative text.
+QString AccessibleName(const ButtonStyle& style);
 // "0.875rem" for 14 pixels at the browser's default 16.
 QString Rem(double pixels);
 // A small page showing the button among text on a light and a dark
@@ -172,4 +213,17 @@ QColor Partner(const QColor& colour);
 QColor NearestPassing(const QColor& colour, const QColor& other, double ratio);
 // The two tones of the focus ring: the author's colour and its partner.
 std::array<QColor, 2> FocusTones(const ButtonStyle& style);
+// The page dark looks are judged on.
+inline const QColor kDarkPage = QColor(0x12, 0x12, 0x12);
+struct DarkColors {
+    std::array<StateLook, 3> states;
+    QColor border;
+};
+// The dark look from one base colour: lifted until it stands out from a
+// dark page at 3:1, then the three looks derived from it as Derive does,
+// and a lighter border.
+DarkColors DeriveDark(const QColor& base);
+// The work's dark look: each colour it sets, the rest derived from its
+// normal fill.
+DarkColors DarkLook(const ButtonStyle& style);
 }  // namespace ButtonColors

@@ -87,6 +87,10 @@ std::optional<ButtonStyle> PassingLook(const ButtonStyle& s, int state, double r
 
 const char* const kStateNames[3] = {"normal", "hover", "pressed"};
 
+bool IconAlone(const ButtonStyle& s) {
+    return s.iconPlace == IconPlace::Only && !s.icon.isEmpty();
+}
+
 }  // namespace
 
 double RequiredTextContrast(const ButtonStyle& s) {
@@ -232,13 +236,90 @@ QList<ButtonCheck> RunChecks(const ButtonStyle& s) {
         check.what = QStringLiteral("label length");
         check.value = QStringLiteral("%1 characters").arg(s.label.size());
         check.measured = QStringLiteral("%1 (40 or fewer advised)").arg(check.value);
-        if (s.label.trimmed().isEmpty()) {
+        if (s.label.trimmed().isEmpty() && !IconAlone(s)) {
             check.level = ButtonCheck::Level::Fail;
             check.required = QStringLiteral("a visible label");
         } else if (s.label.size() > 40) {
             check.level = ButtonCheck::Level::Advice;
         }
         checks << check;
+    }
+    if (IconAlone(s)) {
+        // An icon without its label says nothing to a screen reader unless
+        // the button is named.
+        ButtonCheck check;
+        check.what = QStringLiteral("accessible name");
+        check.value = s.altText.trimmed().isEmpty() ? QStringLiteral("none") : QStringLiteral("alternative text");
+        check.required = QStringLiteral("alternative text for an icon alone");
+        check.measured = check.value;
+        if (s.altText.trimmed().isEmpty()) {
+            check.level = ButtonCheck::Level::Fail;
+            check.measured += QStringLiteral(" (needs %1)").arg(check.required);
+        }
+        checks << check;
+    }
+    if (s.dark) {
+        // The dark look on a dark page, as the light one is checked.
+        const ButtonColors::DarkColors dark = ButtonColors::DarkLook(s);
+        for (int state = 0; state < 3; ++state) {
+            const StateLook& look = dark.states[state];
+            const QColor worse = s.fill == FillKind::Gradient &&
+                                         ButtonColors::ContrastRatio(look.text, look.fill2) <
+                                             ButtonColors::ContrastRatio(look.text, look.fill)
+                                     ? look.fill2
+                                     : look.fill;
+            const double ratio = ButtonColors::ContrastRatio(look.text, worse);
+            ButtonCheck check;
+            check.state = QLatin1String(kStateNames[state]);
+            check.page = QStringLiteral("dark");
+            check.what = QStringLiteral("dark text on fill");
+            needs(check, Ratio(ratio, required), Fmt(required));
+            if (ratio < required) {
+                check.level = ButtonCheck::Level::Fail;
+                ButtonStyle fixed = s;
+                fixed.darkStates[state].text = ButtonColors::NearestPassing(look.text, worse, required);
+                if (ButtonColors::ContrastRatio(fixed.darkStates[state].text, look.fill) >= required &&
+                    ButtonColors::ContrastRatio(fixed.darkStates[state].text, look.fill2) >=
+                        (s.fill == FillKind::Gradient ? required : 0)) {
+                    check.fix = fixed;
+                    check.fixText = QStringLiteral("Use %1 for the dark %2 text")
+                                        .arg(fixed.darkStates[state].text.name(), check.state);
+                }
+            }
+            checks << check;
+        }
+        double worst = 21;
+        for (const StateLook& look : dark.states) {
+            worst = std::min(worst, best(look.fill));
+            if (s.fill == FillKind::Gradient) worst = std::min(worst, best(look.fill2));
+        }
+        ButtonCheck ring;
+        ring.state = QStringLiteral("focus");
+        ring.page = QStringLiteral("dark");
+        ring.what = QStringLiteral("ring against the dark button");
+        needs(ring, Ratio(worst, 3.0), Fmt(3.0));
+        if (worst < ButtonColors::kMinimumNonText) ring.level = ButtonCheck::Level::Fail;
+        checks << ring;
+        // The button must stand out from the dark page: by its fill, or by
+        // its border.
+        const StateLook& normal = dark.states[0];
+        double edge = ButtonColors::ContrastRatio(normal.fill, kDarkPage);
+        if (s.fill == FillKind::Gradient) edge = std::max(edge, ButtonColors::ContrastRatio(normal.fill2, kDarkPage));
+        if (s.borderWidth > 0) edge = std::max(edge, ButtonColors::ContrastRatio(dark.border, kDarkPage));
+        ButtonCheck boundary;
+        boundary.state = QStringLiteral("normal");
+        boundary.page = QStringLiteral("dark");
+        boundary.what = QStringLiteral("fill or border on the page");
+        needs(boundary, Ratio(edge, 3.0), Fmt(3.0));
+        if (edge < ButtonColors::kMinimumNonText) {
+            boundary.level = ButtonCheck::Level::Fail;
+            ButtonStyle fixed = s;
+            fixed.borderWidth = std::max(1, s.borderWidth);
+            fixed.darkBorder = ButtonColors::NearestPassing(dark.border, kDarkPage, 3.0);
+            boundary.fix = fixed;
+            boundary.fixText = QStringLiteral("Use %1 for the dark border").arg(fixed.darkBorder.name());
+        }
+        checks << boundary;
     }
     return checks;
 }

@@ -32,7 +32,7 @@ struct ButtonCheck {
 namespace ButtonChecks {
 // Pages the checks assume: a white one and the dark one of dark styles.
 inline const QColor kLightPage = QColor(0xff, 0xff, 0xff);
-inline const QColor kDarkPage = QColor(0x12, 0x12, 0x12);
+inline const QColor kDarkPage = ButtonColors::kDarkPage;
 // Bold text from 14 pt (18.66 px) and any text from 18 pt (24 px) is large:
 // it needs 3:1 rather than 4.5:1.
 double RequiredTextContrast(const ButtonStyle& style);
