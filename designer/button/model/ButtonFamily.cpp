@@ -123,8 +123,9 @@ QString Page(const ButtonStyle& s, const QString& styleCode, const QString& owne
                        ".tf-dark { color-scheme: dark; background: #121212; color: #e0e0e0; }\n"
                        "h1 { margin: 1rem 1.5rem 0.5rem; font-size: 1.25rem; }\n"
                        "h2 { margin: 0 0 0.5rem; font-size: 1.1rem; }\n"
-                       "th { text-align: start; font-weight: normal; padding-inline-end: 1rem; }\n"
-                       "td { padding: 0.5rem 1rem 0.5rem 0; }\n"
+                       "table { width: 100%; border-collapse: collapse; }\n"
+                       "th { text-align: start; font-weight: normal; padding-inline-end: 1rem; white-space: nowrap; }\n"
+                       "td { width: 30%; padding: 0.5rem 1rem 0.5rem 0; }\n"
                        "</style>\n")
                        .arg(ownerMark, title);
     page += styleCode;

@@ -1097,7 +1097,8 @@ std::array<QColor, 2> FocusTones(const ButtonStyle& s) {
 }
 
 DarkColors DeriveDark(const QColor& base) {
-    QColor lifted = base.toRgb();
+    // A dark page wants a lighter, softer fill than a light one.
+    QColor lifted = Mix(base, Qt::white, 0.15);
     for (int step = 0; step < 100 && ContrastRatio(lifted, kDarkPage) < kMinimumNonText + 0.1; ++step)
         lifted = Mix(lifted, Qt::white, 0.03);
     return {Derive(lifted), Mix(lifted, Qt::white, 0.45)};

@@ -142,7 +142,7 @@ before(async () => {
       return;
     }
     // No charset from the server: the page's own bytes and meta decide.
-    const type = file.endsWith('.svg') ? 'image/svg+xml' : 'text/html';
+    const type = file.endsWith('.svg') ? 'image/svg+xml' : file.endsWith('.css') ? 'text/css' : 'text/html';
     res.writeHead(200, { 'Content-Type': type }).end(fs.readFileSync(file));
   });
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
@@ -635,3 +635,176 @@ for (const form of forms) {
     }
   });
 }
+
+// ---------------------------------------------------------------- family
+
+// The whole family on one page (`--family`): every size in the normal,
+// disabled and loading states, with and without its icon, on a light and a
+// dark section; its style sheet, design tokens and report beside it.
+const tokensParser = await import('@terrazzo/parser');
+const zlib = await import('node:zlib');
+
+// Ocean with extra settings in its [Button] section, as a new work file.
+function variant(dir, name, lines) {
+  fs.mkdirSync(dir, { recursive: true });
+  const file = path.join(dir, `${name}_PageletServer.FennicButton.pgt`);
+  let text = fs.readFileSync(workFile('Ocean'), 'utf8');
+  for (const line of lines) text = text.replace(new RegExp(`^${line.split(' ')[0]} = .*\r?\n`, 'm'), '');
+  fs.writeFileSync(file, text
+    .replace('Title = Ocean', `Title = ${name}`).replace(/\[Button\]\r?\n/, `[Button]\n${lines.join('\n')}\n`));
+  return file;
+}
+function tavish(args) {
+  return spawnSync(program, args, { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+}
+
+for (const form of ['link', 'button']) {
+  const dir = path.join(work, `family-${form}`);
+  const rel = `family-${form}/Ocean.family.html`;
+  const published = () => {
+    if (fs.existsSync(path.join(dir, 'Ocean.family.html'))) return;
+    const r = tavish(['--publish', workFile('Ocean'), '--form', form, '--family', '--check', '--style', 'file', '--out', dir]);
+    assert.equal(r.status, 0, r.stderr.toString());
+  };
+
+  check(`Family ${form}: every file written, the CSS under 4 KB gzip, the tokens valid`, async () => {
+    published();
+    for (const f of ['Ocean.family.html', 'Ocean.family.css', 'Ocean.tokens.json', 'Ocean.a11y.md'])
+      assert.ok(fs.existsSync(path.join(dir, f)), f);
+    assert.ok(zlib.gzipSync(fs.readFileSync(path.join(dir, 'Ocean.family.css')), { level: 9 }).length < 4096);
+    const src = fs.readFileSync(path.join(dir, 'Ocean.tokens.json'), 'utf8');
+    const config = tokensParser.defineConfig({}, { cwd: new URL(`file://${dir}/`) });
+    const { tokens } = await tokensParser.parse([{ filename: new URL(`file://${dir}/Ocean.tokens.json`), src }], { config });
+    assert.equal(tokens['tf.color.normal.fill'].$type, 'color');
+    assert.equal(tokens['tf.size.small.min-height'].$type, 'dimension');
+    // The validator refuses what the format does not allow.
+    const bad = src.replace('"unit": "rem"', '"unit": "furlong"');
+    await assert.rejects(tokensParser.parse([{ filename: new URL(`file://${dir}/bad.json`), src: bad }], { config }));
+  });
+
+  for (const scheme of ['light', 'dark']) {
+    check(`Family ${form}, ${scheme}: axe-core finds nothing and every usable member reads at 4.5:1`, async () => {
+      published();
+      const page = await open(rel, [{ name: 'prefers-color-scheme', value: scheme }]);
+      await page.evaluate(axeSource);
+      const result = await page.evaluate(() => axe.run(document, {
+        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+        rules: { 'target-size': { enabled: true } },
+      }));
+      assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), []);
+      const looks = await page.evaluate((scheme) => [...document.querySelectorAll(`.tf-${scheme} [class^="fb-"]`)]
+        .filter((e) => !e.matches(':disabled, [aria-disabled=true]'))
+        .map((e) => ({ text: getComputedStyle(e).color, fill: getComputedStyle(e).backgroundImage })), scheme);
+      await page.close();
+      assert.equal(looks.length, 12);
+      for (const look of looks) {
+        const [text] = colours(look.text);
+        for (const fill of colours(look.fill)) assert.ok(contrast(text, fill) >= 4.5, `${look.text} on ${look.fill}`);
+      }
+      // The dark section is the dark look, not the light one again.
+      if (scheme === 'dark') assert.notEqual(looks[0].fill, (await (async () => {
+        const p = await open(rel);
+        const light = await p.evaluate(() => getComputedStyle(document.querySelector('.tf-light [class^="fb-"]')).backgroundImage);
+        await p.close();
+        return light;
+      })()));
+    });
+  }
+
+  check(`Family ${form}: disabled, loading, sizes and icons behave`, async () => {
+    published();
+    const page = await open(rel, [{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+    const seen = await page.evaluate(() => {
+      const all = [...document.querySelectorAll('.tf-light [class^="fb-"]')];
+      const disabled = all.filter((e) => e.matches(':disabled, [aria-disabled=true]'));
+      const loading = all.filter((e) => e.getAttribute('aria-busy') === 'true');
+      loading[0].focus();
+      const box = (size) => all.filter((e) => e.classList.contains(`tf-${size}`)).map((e) => e.getBoundingClientRect());
+      const icons = [...document.querySelectorAll('.tf-light .tf-icon')];
+      return {
+        disabled: disabled.map((e) => ({ tag: e.tagName, href: e.hasAttribute('href'), native: e.disabled === true,
+          aria: e.getAttribute('aria-disabled'), tab: e.tabIndex })),
+        loadingFocused: document.activeElement === loading[0],
+        loadingText: loading.map((e) => e.textContent.trim()),
+        spin: getComputedStyle(loading[0], '::before').animationName,
+        heights: ['small', 'medium', 'large'].map((s) => Math.min(...box(s).map((b) => b.height))),
+        smallest: Math.min(...all.map((e) => Math.min(e.getBoundingClientRect().width, e.getBoundingClientRect().height))),
+        icons: icons.map((i) => ({ hidden: i.getAttribute('aria-hidden'), stroke: getComputedStyle(i).stroke,
+          color: getComputedStyle(i.parentElement).color })),
+      };
+    });
+    assert.equal(seen.disabled.length, 3 * 2);
+    for (const d of seen.disabled) {
+      if (form === 'button') assert.deepEqual([d.tag, d.native], ['BUTTON', true]);
+      else assert.deepEqual([d.tag, d.href, d.aria], ['A', false, 'true']);
+    }
+    assert.ok(seen.loadingFocused);
+    assert.ok(seen.loadingText.every((t) => t === 'Learn more'));
+    assert.equal(seen.spin, 'tf-spin');
+    assert.ok(seen.heights[0] < seen.heights[1] && seen.heights[1] < seen.heights[2], seen.heights.join());
+    assert.ok(seen.smallest >= 24, `${seen.smallest}`);
+    assert.ok(seen.icons.length >= 9);
+    for (const i of seen.icons) assert.deepEqual([i.hidden, i.stroke], ['true', i.color]);
+    // The spinner stands still when motion is to be reduced; the arrow
+    // turns over in a right-to-left page.
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { media: '', features: [{ name: 'prefers-reduced-motion', value: 'reduce' }] });
+    const still = await page.evaluate(() => {
+      document.documentElement.dir = 'rtl';
+      return { spin: getComputedStyle(document.querySelector('[aria-busy=true]'), '::before').animationName,
+        flip: getComputedStyle(document.querySelector('.tf-dir')).transform };
+    });
+    await page.close();
+    assert.equal(still.spin, 'none');
+    assert.equal(still.flip, 'matrix(-1, 0, 0, 1, 0, 0)');
+  });
+}
+
+check('Icon alone: refused by --check without a name, named by its alternative text with one', async () => {
+  const dir = path.join(work, 'icon-only');
+  const nameless = variant(dir, 'Lookup', ['IconPlace = only', 'Icon = "search"']);
+  const refused = tavish(['--publish', nameless, '--form', 'button', '--check', '--out', path.join(dir, 'out-1')]);
+  assert.equal(refused.status, 1);
+  assert.match(refused.stderr.toString(), /accessible name/);
+  assert.ok(!fs.existsSync(path.join(dir, 'out-1')));
+  const named = variant(dir, 'Find', ['IconPlace = only', 'Icon = "search"', 'AltText = "Search the shop"']);
+  const page = path.join(dir, 'page.html');
+  fs.writeFileSync(page, PAGE('ltr', 'Icon alone'));
+  const r = tavish(['--publish', named, '--form', 'button', '--check', '--out', path.join(dir, 'out-2'), '--into', page, '--into', page]);
+  assert.equal(r.status, 0, r.stderr.toString());
+  const tab = await open('icon-only/page.html');
+  const node = await tab.$('[class^="fb-"]');
+  const ax = await tab.accessibility.snapshot({ root: node });
+  const label = await tab.evaluate((e) => e.textContent.trim(), node);
+  await tab.evaluate(axeSource);
+  const result = await tab.evaluate(() => axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag22aa'] } }));
+  await tab.close();
+  assert.deepEqual([ax.role, ax.name, label], ['button', 'Search the shop', '']);
+  assert.deepEqual(result.violations.map((v) => v.id), []);
+});
+
+check('Dark look and theme: one button follows a dark page and a page sets its colours from :root', async () => {
+  const dir = path.join(work, 'dark-one');
+  const dark = variant(dir, 'Night', ['Dark = 1']);
+  const page = path.join(dir, 'page.html');
+  fs.writeFileSync(page, PAGE('ltr', 'Dark look', '<style>:root { --tf-night-hover-bg: #6b2ac5; }</style>\n'));
+  const r = tavish(['--publish', dark, '--form', 'link', '--check', '--out', path.join(dir, 'out'), '--into', page]);
+  assert.equal(r.status, 0, r.stderr.toString());
+  const look = async (scheme) => {
+    const tab = await open('dark-one/page.html', [{ name: 'prefers-color-scheme', value: scheme }]);
+    const el = await tab.$('[class^="fb-"]');
+    const base = await tab.evaluate((e) => ({ text: getComputedStyle(e).color, fill: getComputedStyle(e).backgroundImage }), el);
+    await el.hover();
+    const hover = await tab.evaluate((e) => getComputedStyle(e).backgroundImage, el);
+    await tab.close();
+    return { ...base, hover };
+  };
+  const light = await look('light');
+  const night = await look('dark');
+  assert.notEqual(light.fill, night.fill);
+  for (const l of [light, night]) {
+    const [text] = colours(l.text);
+    for (const fill of colours(l.fill)) assert.ok(contrast(text, fill) >= 4.5, `${l.text} on ${l.fill}`);
+  }
+  assert.match(light.hover, /rgb\(107, 42, 197\)/);
+});
