@@ -300,4 +300,34 @@ TEST(PublishCheck, AFailingWorkNamesEveryFailureAndWritesNothing) {
     EXPECT_EQ(Program({"--publish", work, "--form", "svg", "--out", dir.filePath("out")}).status, 0);
 }
 
+// The family's files carry the work's mark in the comment their kind has
+// (its tokens in their description): a second run replaces them, a file of
+// the author's of one of those names stops the run before anything is
+// written.
+TEST(PublishFamily, WritesItsFilesAndNeverAnAuthorsOwn) {
+    QTemporaryDir dir;
+    const QString work = kTemplates + "Ocean_PageletServer.FennicButton.pgt";
+    const QStringList args{"--publish", work, "--form", "button", "--family", "--style", "file", "--check",
+                           "--out", dir.filePath("out")};
+    const ProgramRun first = Program(args);
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    for (const char* file : {"Ocean.family.html", "Ocean.family.css", "Ocean.tokens.json", "Ocean.a11y.md"})
+        EXPECT_TRUE(first.out.contains(QStringLiteral("wrote %1").arg(dir.filePath(QStringLiteral("out/") + file))))
+            << file;
+    EXPECT_TRUE(first.out.contains(QRegularExpression(R"(family css: \d+ bytes, \d+ gzip \(at most 4096\))")));
+    EXPECT_EQ(Program(args).status, 0);
+
+    WriteBytes(dir.filePath("out/Ocean.tokens.json"), "{\"mine\": true}");
+    const QByteArray page = ReadBytes(dir.filePath("out/Ocean.family.html"));
+    WriteBytes(dir.filePath("out/Ocean.family.html"), "changed");
+    const ProgramRun refused = Program(args);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(ReadBytes(dir.filePath("out/Ocean.tokens.json")), "{\"mine\": true}");
+    EXPECT_EQ(ReadBytes(dir.filePath("out/Ocean.family.html")), "changed");
+    // The SVG form has no family.
+    EXPECT_EQ(Program({"--publish", work, "--form", "svg", "--family", "--out", dir.filePath("svg")}).status, 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("svg")));
+    EXPECT_FALSE(page.isEmpty());
+}
+
 }  // namespace

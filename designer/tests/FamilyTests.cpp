@@ -1,0 +1,272 @@
+// The button family: the disabled and loading states, the size presets,
+// icons and the cleaning of an author's picture, the dark look, the theme's
+// custom properties, the design tokens and the CSS budget.
+
+#include "button/model/ButtonFamily.h"
+#include "button/model/ButtonIcons.h"
+#include "button/model/ButtonStyle.h"
+#include "button/model/Checks.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ButtonOutput::ElementState;
+
+ButtonStyle Ocean(OutputForm form) {
+    auto s = Pgt::ReadFile(QStringLiteral(FENNIC_SOURCE_RESOURCES "/PageletServer/Ocean_PageletServer.FennicButton.pgt"));
+    EXPECT_TRUE(s.has_value());
+    ButtonStyle style = s.value_or(ButtonStyle{});
+    style.form = form;
+    return style;
+}
+
+bool Has(const ButtonCheck& c, const char* state, const char* page, const char* what) {
+    return c.state == QLatin1String(state) && c.page == QLatin1String(page) && c.what == QLatin1String(what);
+}
+
+TEST(FamilyStates, EachStateGivesItsElement) {
+    const struct {
+        OutputForm form;
+        ElementState state;
+        const char* present;
+        const char* absent;
+    } cases[] = {
+        {OutputForm::Button, ElementState::Disabled, "<button type=\"button\" class=", " href="},
+        {OutputForm::Button, ElementState::Disabled, " disabled>", "aria-disabled"},
+        {OutputForm::Link, ElementState::Disabled, "role=\"link\" aria-disabled=\"true\"", " href="},
+        {OutputForm::Link, ElementState::Disabled, "<a class=", " disabled"},
+        {OutputForm::Link, ElementState::Loading, " href=\"https://www.example.com/\"", " disabled"},
+        {OutputForm::Button, ElementState::Loading, " aria-busy=\"true\">Learn more</button>", " disabled"},
+        {OutputForm::Link, ElementState::Normal, " href=", "aria-"},
+    };
+    for (const auto& c : cases) {
+        const QString code = ButtonOutput::HtmlElementCode(Ocean(c.form), c.state, SizePreset::Custom, IconPlace::None);
+        EXPECT_TRUE(code.contains(QLatin1String(c.present))) << code.toStdString();
+        EXPECT_FALSE(code.contains(QLatin1String(c.absent))) << code.toStdString();
+    }
+    const QString css = ButtonOutput::HtmlCss(Ocean(OutputForm::Link));
+    const QString c = ButtonOutput::HtmlSelector(Ocean(OutputForm::Link));
+    for (const QString& rule : {c + ":disabled, " + c + "[aria-disabled=true] {", c + "[aria-busy=true]::before {",
+                                c + "[aria-busy=true]::before { animation: none;"})
+        EXPECT_TRUE(css.contains(rule)) << rule.toStdString();
+    // The disabled rule comes after hover and press, so neither shows on it.
+    EXPECT_GT(css.indexOf(c + ":disabled"), css.indexOf(c + ":active"));
+}
+
+TEST(FamilySizes, PresetsAreAtLeastTheTargetSizeAndGrow) {
+    const ButtonStyle s = Ocean(OutputForm::Button);
+    int previous = 0;
+    for (SizePreset size : ButtonFamily::kSizes) {
+        const ButtonStyle sized = ButtonFamily::Sized(s, size);
+        const QSize box = ButtonOutput::EffectiveSize(sized);
+        EXPECT_GE(box.width(), 24);
+        EXPECT_GE(box.height(), 24);
+        EXPECT_GT(box.height(), previous);
+        previous = box.height();
+        const ButtonFamily::SizeMetrics m = ButtonFamily::Metrics(s, size);
+        EXPECT_GE(std::min(m.height, m.width), 24);
+        EXPECT_TRUE(ButtonOutput::HtmlCss(s, true).contains(
+            QStringLiteral(".tf-%1 { font-size: %2;").arg(ButtonFamily::SizeName(size), ButtonOutput::Rem(m.fontSize))));
+    }
+    EXPECT_EQ(ButtonFamily::Sized(s, SizePreset::Custom).height, s.height);
+    // The checks run per size: each size has its own target and ring area.
+    const QList<ButtonCheck> checks = ButtonFamily::Checks(s);
+    for (const char* state : {"small every state", "medium every state", "large every state"})
+        EXPECT_EQ(std::count_if(checks.cbegin(), checks.cend(),
+                                [&](const ButtonCheck& c) { return Has(c, state, "", "target size"); }),
+                  1)
+            << state;
+    for (const char* state : {"small disabled", "large disabled"}) {
+        const auto it = std::find_if(checks.cbegin(), checks.cend(),
+                                     [&](const ButtonCheck& c) { return c.state == QLatin1String(state); });
+        ASSERT_NE(it, checks.cend());
+        EXPECT_EQ(it->value, "exempt");
+        EXPECT_EQ(it->level, ButtonCheck::Level::Pass);
+    }
+}
+
+TEST(FamilyFile, OldWorksWriteAsBeforeAndNewKeysRoundTrip) {
+    const ButtonStyle old = Ocean(OutputForm::Link);
+    const QString text = Pgt::Write(old);
+    for (const char* key : {"\nSize =", "Icon", "Dark", "Shadow"}) EXPECT_FALSE(text.contains(QLatin1String(key))) << key;
+
+    ButtonStyle s = old;
+    s.sizePreset = SizePreset::Large;
+    s.iconPlace = IconPlace::After;
+    s.icon = "file";
+    s.iconSvg = ButtonIcons::Clean("<svg viewBox=\"0 0 8 8\"><path d=\"M0 0h8v8z\" fill=\"red\"/></svg>").svg;
+    s.iconMirror = true;
+    s.shadow = 3;
+    s.dark = true;
+    s.darkStates[1].fill = QColor("#334455");
+    s.darkBorder = QColor("#abcdef");
+    const auto back = Pgt::Read(Pgt::Write(s));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, s);
+    // An icon whose picture is missing is no icon.
+    QString broken = Pgt::Write(s);
+    broken.remove(QRegularExpression("IconSvg = [^\r\n]*\r\n"));
+    EXPECT_EQ(Pgt::Read(broken)->iconPlace, IconPlace::None);
+}
+
+TEST(IconCleaning, TakesOutWhatCouldRunOrReachOut) {
+    const struct {
+        const char* svg;
+        unsigned removed;
+        const char* gone;  // must not be in the result
+    } cases[] = {
+        {"<svg viewBox='0 0 24 24'><script>alert(1)</script><path d='M0 0h4'/></svg>", ButtonIcons::RemovedScript,
+         "alert"},
+        {"<svg viewBox='0 0 24 24' onload='alert(1)'><path d='M0 0h4' onclick='x()'/></svg>",
+         ButtonIcons::RemovedEventAttribute, "alert"},
+        {"<svg xmlns:xlink='http://www.w3.org/1999/xlink'><use xlink:href='http://evil.example/a.svg#x'/>"
+         "<path d='M0 0h4'/></svg>",
+         ButtonIcons::RemovedExternal, "evil"},
+        {"<svg><path d='M0 0h4' fill='url(https://evil.example/p)'/></svg>", ButtonIcons::RemovedExternal, "evil"},
+        {"<svg><foreignObject><div xmlns='http://www.w3.org/1999/xhtml'>x</div></foreignObject><path d='M0 0'/></svg>",
+         ButtonIcons::RemovedForeign, "div"},
+        {"<svg><style>@import url(https://evil.example/s.css);</style><path d='M0 0'/></svg>",
+         ButtonIcons::RemovedStyle, "evil"},
+        {"<svg><path d='M0 0' style='fill:url(https://evil.example/)'/></svg>", ButtonIcons::RemovedStyle, "evil"},
+        {"<svg><a href='https://evil.example/'><path d='M0 0'/></a><circle r='2'/></svg>", ButtonIcons::RemovedForeign,
+         "evil"},
+    };
+    for (const auto& c : cases) {
+        const ButtonIcons::Cleaned clean = ButtonIcons::Clean(c.svg);
+        ASSERT_TRUE(clean.ok()) << c.svg;
+        EXPECT_TRUE(clean.removed & c.removed) << c.svg << " removed " << clean.removed;
+        EXPECT_FALSE(clean.svg.contains(QLatin1String(c.gone))) << clean.svg.toStdString();
+        EXPECT_FALSE(clean.svg.contains(QLatin1String("script"))) << clean.svg.toStdString();
+        // What is left reads again, and cleaning it again changes nothing.
+        EXPECT_EQ(ButtonIcons::Clean(clean.svg.toUtf8()).svg, clean.svg);
+    }
+    // Links within the picture stay; colours become the label's.
+    const ButtonIcons::Cleaned kept = ButtonIcons::Clean(
+        "<svg viewBox='0 0 24 24'><defs><linearGradient id='g'><stop offset='0' stop-color='#f00'/></linearGradient>"
+        "</defs><path id='p' d='M0 0h4' fill='url(#g)'/><use href='#p' stroke='blue'/></svg>");
+    EXPECT_EQ(kept.removed, ButtonIcons::RemovedNothing) << kept.svg.toStdString();
+    EXPECT_TRUE(kept.svg.contains("fill=\"url(#g)\""));
+    EXPECT_TRUE(kept.svg.contains("href=\"#p\""));
+    EXPECT_TRUE(kept.svg.contains("stroke=\"currentColor\""));
+    // Not a picture, nothing drawn, or too large: nothing.
+    for (const QByteArray& bad : {QByteArray("<html/>"), QByteArray("<svg><script/></svg>"), QByteArray("<svg><path"),
+                                  QByteArray("<svg><path d='M0 0'/>") + QByteArray(ButtonIcons::kMaxIconBytes, ' ') +
+                                      "</svg>"})
+        EXPECT_FALSE(ButtonIcons::Clean(bad).ok()) << bad.left(40).toStdString();
+}
+
+TEST(FamilyIcons, DecorativeMirroredAndAloneNeedsAName) {
+    ButtonStyle s = Ocean(OutputForm::Button);
+    s.iconPlace = IconPlace::Before;
+    s.icon = "arrow-right";
+    s.iconMirror = ButtonIcons::BuiltInHasDirection(s.icon);
+    QString code = ButtonOutput::HtmlElementCode(s);
+    EXPECT_TRUE(code.contains("aria-hidden=\"true\" focusable=\"false\""));
+    EXPECT_TRUE(code.contains("class=\"tf-icon tf-dir\""));
+    EXPECT_LT(code.indexOf("<svg"), code.indexOf("Learn more"));
+    EXPECT_TRUE(ButtonOutput::HtmlCss(s).contains("[dir=rtl] " + ButtonOutput::HtmlSelector(s) + " .tf-dir"));
+
+    s.iconPlace = IconPlace::Only;
+    const auto nameCheck = [](const ButtonStyle& style) {
+        for (const ButtonCheck& c : ButtonChecks::Run(style))
+            if (c.what == QLatin1String("accessible name")) return c.level;
+        return ButtonCheck::Level::Advice;
+    };
+    EXPECT_EQ(nameCheck(s), ButtonCheck::Level::Fail);
+    s.altText = "Next page";
+    EXPECT_EQ(nameCheck(s), ButtonCheck::Level::Pass);
+    code = ButtonOutput::HtmlElementCode(s);
+    EXPECT_TRUE(code.contains("aria-label=\"Next page\""));
+    EXPECT_FALSE(code.contains("Learn more"));
+    EXPECT_TRUE(code.contains("tf-only"));
+}
+
+TEST(FamilyDark, EveryShippedLookHasAReadableDarkLook) {
+    const QDir folder(QStringLiteral(FENNIC_SOURCE_RESOURCES "/PageletServer"));
+    for (const QString& name : folder.entryList({"*.pgt"}, QDir::Files)) {
+        ButtonStyle s = *Pgt::ReadFile(folder.filePath(name));
+        s.dark = true;
+        s.form = OutputForm::Link;
+        for (const ButtonCheck& c : ButtonChecks::Run(s))
+            EXPECT_NE(c.level, ButtonCheck::Level::Fail) << name.toStdString() << ": " << c.Text().toStdString();
+        // light-dark() with the media query as the fallback, every colour
+        // themeable in both schemes.
+        const QString css = ButtonOutput::HtmlCss(s);
+        const QString theme = "--tf-" + ButtonOutput::ThemeName(s);
+        EXPECT_TRUE(css.contains("@supports (color: light-dark(#000, #fff))"));
+        EXPECT_TRUE(css.contains("--fb-fill: light-dark(var(" + theme + "-bg, "));
+        EXPECT_TRUE(css.contains("--fb-fill: var(" + theme + "-dark-bg, "));
+        // The whole family's CSS stays within its budget.
+        s.shadow = 4;
+        EXPECT_LT(ButtonFamily::GzipSize(ButtonOutput::HtmlCss(s, true).toUtf8()), ButtonFamily::kCssBudget);
+    }
+    // A dark colour the author chose is kept; one that fails is caught.
+    ButtonStyle s = Ocean(OutputForm::Link);
+    s.dark = true;
+    s.darkStates[0].text = s.darkStates[0].fill = QColor("#777777");
+    const QList<ButtonCheck> checks = ButtonChecks::Run(s);
+    const auto it = std::find_if(checks.cbegin(), checks.cend(),
+                                 [](const ButtonCheck& c) { return Has(c, "normal", "dark", "dark text on fill"); });
+    ASSERT_NE(it, checks.cend());
+    EXPECT_EQ(it->level, ButtonCheck::Level::Fail);
+    ASSERT_TRUE(it->fix.has_value());
+    EXPECT_GE(ButtonColors::ContrastRatio(ButtonColors::DarkLook(*it->fix).states[0].text, QColor("#777777")), 4.5);
+}
+
+TEST(FamilyTokens, FollowTheDesignTokensFormat) {
+    const QString mark = "TavishFennic work: Ocean_PageletServer.FennicButton.pgt";
+    const QByteArray bytes = ButtonFamily::Tokens(Ocean(OutputForm::Link), mark);
+    EXPECT_TRUE(bytes.left(4096).contains(("/* " + mark + " */").toUtf8()));
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(bytes, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    const QJsonObject tf = root["tf"].toObject();
+    // Every token has a $value of its group's $type.
+    int tokens = 0;
+    std::function<void(const QJsonObject&, const QString&)> walk = [&](const QJsonObject& group, QString type) {
+        if (group.contains("$type")) type = group["$type"].toString();
+        if (group.contains("$value")) {
+            ++tokens;
+            const QJsonValue v = group["$value"];
+            if (type == "color") {
+                const QJsonObject c = v.toObject();
+                EXPECT_EQ(c["colorSpace"].toString(), "srgb");
+                const QJsonArray comp = c["components"].toArray();
+                ASSERT_EQ(comp.size(), 3);
+                for (const QJsonValue& x : comp) EXPECT_TRUE(x.toDouble() >= 0 && x.toDouble() <= 1);
+                const QColor hex(c["hex"].toString());
+                EXPECT_NEAR(hex.redF(), comp[0].toDouble(), 0.001);
+            } else if (type == "dimension") {
+                EXPECT_TRUE(v["unit"].toString() == "px" || v["unit"].toString() == "rem");
+                EXPECT_TRUE(v["value"].isDouble());
+            } else {
+                EXPECT_TRUE(type == "fontFamily" || type == "fontWeight") << type.toStdString();
+            }
+            return;
+        }
+        for (auto it = group.begin(); it != group.end(); ++it)
+            if (!it.key().startsWith(u'$')) walk(it.value().toObject(), type);
+    };
+    walk(tf, {});
+    EXPECT_GT(tokens, 30);
+    const QJsonArray pairs = tf["$extensions"]["com.tavishfennic.contrast"].toArray();
+    EXPECT_EQ(pairs.size(), 6);
+    for (const QJsonValue& p : pairs) EXPECT_TRUE(p["pass"].toBool());
+}
+
+TEST(FamilyReport, EveryStateSizeAndScheme) {
+    const QString md = ButtonFamily::Report(Ocean(OutputForm::Button), "TavishFennic work: x.pgt");
+    EXPECT_TRUE(md.startsWith("<!-- TavishFennic work: x.pgt -->"));
+    for (const char* size : {"| small |", "| medium |", "| large |"}) EXPECT_EQ(md.count(QLatin1String(size)), 16) << size;
+    EXPECT_TRUE(md.contains("| disabled | any | text on fill | exempt |"));
+    EXPECT_TRUE(md.contains("| dark | dark text on fill |"));
+    EXPECT_FALSE(md.contains("| fails |"));
+}
+
+}  // namespace
