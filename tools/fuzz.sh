@@ -22,7 +22,7 @@ DBUILD="$BUILD"-designer
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ not found" >&2; exit 2; }
 
 chat_targets=(dispatch settings language eventline offer secure keyfiles pins search room verbs salvage address pictures)
-designer_targets=(description pgt registry page)
+designer_targets=(description pgt registry page icon)
 
 # -O1 with line tables only: what libFuzzer asks for, at half the compile time of -O2 -g.
 flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
@@ -43,6 +43,7 @@ fuzz() {
   case $t in
     description|pgt|page) args+=(-dict=designer/fuzz/pgt.dict) ;;
     registry) args+=(-dict=designer/fuzz/registry.dict) ;;
+    icon) args+=(-dict=designer/fuzz/icon.dict) ;;
   esac
   corpus="$build/corpus-$t"
   if [ "$MODE" = --once ]; then

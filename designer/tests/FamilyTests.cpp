@@ -270,3 +270,120 @@ TEST(FamilyReport, EveryStateSizeAndScheme) {
 }
 
 }  // namespace
+
+// The editor's family controls, offscreen: each edit is one undo step.
+#include "button/editor/ButtonEditor.h"
+#include "button/editor/FamilyPanel.h"
+#include "button/editor/FennicButtonServer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+namespace {
+
+struct EditorAt {
+    QWidget host;
+    CFennicButtonServer server;
+    CButtonEditor* editor = nullptr;
+    explicit EditorAt(const ButtonStyle& s) {
+        server.SetStyle(s);
+        editor = static_cast<CButtonEditor*>(server.CreateEditor(&host));
+    }
+    template <typename T>
+    T* Field(const char* name) {
+        T* w = editor->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST(FamilyEditor, SizePresetWritesItsMeasuresAndUndoes) {
+    EditorAt e(Ocean(OutputForm::Button));
+    const ButtonStyle before = e.server.Style();
+    e.Field<QComboBox>("sizePreset")->setCurrentIndex(static_cast<int>(SizePreset::Large));
+    const ButtonFamily::SizeMetrics large = ButtonFamily::Metrics(before, SizePreset::Large);
+    EXPECT_EQ(e.server.Style().sizePreset, SizePreset::Large);
+    EXPECT_EQ(e.server.Style().fontSize, large.fontSize);
+    EXPECT_EQ(e.Field<QSpinBox>("height")->value(), large.height);
+    // A measure changed by hand leaves the preset.
+    e.Field<QSpinBox>("size")->setValue(large.fontSize + 1);
+    EXPECT_EQ(e.server.Style().sizePreset, SizePreset::Custom);
+    e.editor->Undo();
+    EXPECT_EQ(e.server.Style().sizePreset, SizePreset::Large);
+    e.editor->Undo();
+    EXPECT_EQ(e.server.Style(), before);
+    EXPECT_EQ(e.Field<QComboBox>("sizePreset")->currentIndex(), 0);
+    e.editor->Redo();
+    EXPECT_EQ(e.server.Style().height, large.height);
+}
+
+TEST(FamilyEditor, AnIconAloneAsksForANameTheChecksFailWithout) {
+    EditorAt e(Ocean(OutputForm::Button));
+    auto* icon = e.Field<QComboBox>("icon");
+    icon->setCurrentIndex(icon->findData(QStringLiteral("search")));
+    EXPECT_EQ(e.server.Style().icon, "search");
+    EXPECT_EQ(e.server.Style().iconPlace, IconPlace::Before);
+    EXPECT_FALSE(e.server.Style().iconMirror);
+    e.Field<QComboBox>("iconPlace")->setCurrentIndex(2);
+    EXPECT_EQ(e.server.Style().iconPlace, IconPlace::Only);
+    auto* note = e.Field<QLabel>("iconNote");
+    EXPECT_FALSE(note->isHidden());
+    const auto failing = [&]() {
+        return std::count_if(e.editor->Checks().cbegin(), e.editor->Checks().cend(), [](const ButtonCheck& c) {
+            return c.what == QLatin1String("accessible name") && c.level == ButtonCheck::Level::Fail;
+        });
+    };
+    EXPECT_EQ(failing(), 1);
+    e.Field<QLineEdit>("alt")->setText("Search");
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_EQ(failing(), 0);
+    e.editor->Undo();
+    e.editor->Undo();
+    EXPECT_EQ(e.server.Style().iconPlace, IconPlace::Before);
+    e.editor->Undo();
+    EXPECT_EQ(e.server.Style().iconPlace, IconPlace::None);
+    EXPECT_EQ(icon->currentIndex(), 0);
+}
+
+TEST(FamilyEditor, AnIconFileIsCleanedAndUndone) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("icon.svg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg viewBox='0 0 10 10' onload='steal()'><script>steal()</script><path d='M0 0h10'/></svg>");
+    file.close();
+    EditorAt e(Ocean(OutputForm::Link));
+    auto* panel = e.editor->findChild<CFamilyPanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->UseIconFile(path));
+    EXPECT_EQ(e.server.Style().icon, "file");
+    EXPECT_FALSE(e.server.Style().iconSvg.contains("steal"));
+    EXPECT_TRUE(ButtonOutput::HtmlElementCode(e.server.Style()).contains("<path d=\"M0 0h10\"/>"));
+    EXPECT_FALSE(panel->UseIconFile(dir.filePath("missing.svg")));
+    e.editor->Undo();
+    EXPECT_TRUE(e.server.Style().icon.isEmpty());
+}
+
+TEST(FamilyEditor, DarkLookShadowAndTheirUndo) {
+    EditorAt e(Ocean(OutputForm::Link));
+    const ButtonStyle before = e.server.Style();
+    e.Field<QCheckBox>("dark")->setChecked(true);
+    EXPECT_TRUE(e.server.Style().dark);
+    auto* base = e.Field<CColorButton>("darkBase");
+    EXPECT_TRUE(base->isEnabled());
+    Q_EMIT base->ColorChosen(QColor("#7a3cc8"));
+    EXPECT_EQ(e.server.Style().darkStates[0].fill, ButtonColors::DeriveDark(QColor("#7a3cc8")).states[0].fill);
+    e.Field<QSpinBox>("shadow")->setValue(3);
+    EXPECT_EQ(e.server.Style().shadow, 3);
+    EXPECT_TRUE(ButtonOutput::HtmlCss(e.server.Style()).contains("box-shadow: 0 0.1875rem 0.375rem"));
+    EXPECT_TRUE(e.server.Modified());
+    for (int i = 0; i < 3; ++i) e.editor->Undo();
+    EXPECT_EQ(e.server.Style(), before);
+    EXPECT_FALSE(e.Field<QCheckBox>("dark")->isChecked());
+}
+
+}  // namespace

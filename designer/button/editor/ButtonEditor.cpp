@@ -1,5 +1,7 @@
 #include "button/editor/ButtonEditor.h"
 
+#include "button/editor/FamilyPanel.h"
+#include "button/model/ButtonFamily.h"
 #include "server/WidgetServer.h"
 
 #include <algorithm>
@@ -120,9 +122,25 @@ void CButtonPreview::paintEvent(QPaintEvent*) {
                 p.drawRoundedRect(target.adjusted(-1, -1, 1, 1), 5, 5);
                 p.setPen(dark ? QColor(0xe0, 0xe0, 0xe0) : QColor(0x22, 0x22, 0x22));
             }
+            // A disabled button fades; a loading one turns a spinner
+            // before its label.
+            if (m_elementState == 1) p.setOpacity(0.5);
             renderer.render(&p, target);
+            p.setOpacity(1.0);
+            if (m_elementState == 2) {
+                const qreal d = m_style.fontSize * 0.9;
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(m_style.Look(looks[i]).text, 2));
+                p.drawArc(QRectF(target.left() + 6, target.center().y() - d / 2, d, d), 90 * 16, 270 * 16);
+                p.setPen(dark ? QColor(0xe0, 0xe0, 0xe0) : QColor(0x22, 0x22, 0x22));
+            }
         }
     }
+}
+
+void CButtonPreview::SetElementState(int state) {
+    m_elementState = state;
+    update();
 }
 
 CColorButton::CColorButton(QWidget* parent) : QToolButton(parent) {
@@ -277,6 +295,16 @@ CButtonEditor::CButtonEditor(QWidget* parent, const ButtonStyle& style, bool dar
     grid->addWidget(focusLabel, 5, 0, 1, 2);
     grid->addWidget(m_focus, 5, 2);
     formLayout->addWidget(colourBox);
+
+    m_family = new CFamilyPanel(form);
+    formLayout->addWidget(m_family);
+    connect(m_family, &CFamilyPanel::Edited, this, [this](const ButtonStyle& s, const QString& field) {
+        m_style = s;
+        Fill();
+        Commit(s, field);
+    });
+    connect(m_family, &CFamilyPanel::PreviewStateChanged, this,
+            [this](int state) { m_preview->SetElementState(state); });
 
     auto* linkBox = new QGroupBox(tr("Link"), form);
     auto* linkForm = new QFormLayout(linkBox);
@@ -686,6 +714,7 @@ void CButtonEditor::Fill() {
     m_maxWidth->setValue(s.maxWidth);
     m_focus->SetColor(s.focusColor);
     m_preview->SetStyle(s);
+    m_family->SetStyle(s);
     ShowContrast();
     m_filling = false;
 }
@@ -726,12 +755,19 @@ void CButtonEditor::Collect(const QString& field) {
     }
     m_radius->setEnabled(s.shape == ButtonShape::Rounded);
     m_base->SetColor(s.states[0].fill);
+    // A size changed by hand is no longer the preset's.
+    if (s.sizePreset != SizePreset::Custom) {
+        const ButtonFamily::SizeMetrics m = ButtonFamily::Metrics(s, s.sizePreset);
+        if (m.fontSize != s.fontSize || m.height != s.height || m.width != s.width || m.padding != s.padding)
+            s.sizePreset = SizePreset::Custom;
+    }
     Commit(s, field);
 }
 
 void CButtonEditor::Commit(const ButtonStyle& s, const QString& field) {
     m_style = s;
     m_preview->SetStyle(s);
+    m_family->SetStyle(s);
     ShowContrast();
     m_history.Record(s, field);
     Q_EMIT StyleEdited(s);

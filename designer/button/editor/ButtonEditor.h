@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSpinBox;
+class CFamilyPanel;
 
 // The button in each state (normal, hover, focus, pressed) on a light page
 // and on a dark one, at the size the page shows it.
@@ -25,6 +26,8 @@ public:
     explicit CButtonPreview(QWidget* parent = nullptr);
     void SetStyle(const ButtonStyle& style);
     void SetDark(bool dark);
+    // 0 as the page shows it, 1 disabled, 2 loading.
+    void SetElementState(int state);
     QSize sizeHint() const override;
 
 protected:
@@ -33,6 +36,7 @@ protected:
 private:
     ButtonStyle m_style;
     bool m_dark = false;
+    int m_elementState = 0;
 };
 
 class CColorButton : public QToolButton {
@@ -138,4 +142,5 @@ private:
     CColorButton* m_text[3] = {};
     CColorButton* m_fill1[3] = {};
     CColorButton* m_fill2[3] = {};
+    CFamilyPanel* m_family = nullptr;
 };
