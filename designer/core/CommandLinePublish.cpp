@@ -89,7 +89,8 @@ PublishResult PublishFromCommandLine(const PublishRequest& request, const Bindin
         return fail(QStringLiteral("unknown form \"%1\" (link, button or svg)").arg(request.form));
     WidgetFamily family;
     if (request.family) {
-        if (!request.pages.isEmpty()) return fail(QStringLiteral("--family writes a page of its own; --into is for one button"));
+        if (!request.pages.isEmpty())
+            return fail(QStringLiteral("--family writes a page of its own; --into is for one button"));
         const WidgetFamilyRequest asked{BaseName(request.work), OwnerMark(request.work),
                                         request.style == StyleForm::File};
         if (!server.GetFamily(asked, &family) || family.files.isEmpty())

@@ -620,7 +620,8 @@ TEST(HtmlForm, CssHasTheStatesRemSizesAndCustomProperties) {
     // A page's theme may override each from :root; the work's are the defaults.
     EXPECT_TRUE(css.contains("--fb-text: var(--tf-ocean-btn-text, #ffffff);"));
     EXPECT_TRUE(css.contains("--fb-hover-fill: var(--tf-ocean-btn-hover-bg, " + s.states[1].fill.name() + ");"));
-    EXPECT_TRUE(css.contains("--fb-pressed-fill-2: var(--tf-ocean-btn-pressed-bg-2, " + s.states[2].fill2.name() + ");"));
+    EXPECT_TRUE(
+        css.contains("--fb-pressed-fill-2: var(--tf-ocean-btn-pressed-bg-2, " + s.states[2].fill2.name() + ");"));
     EXPECT_TRUE(css.contains("color: var(--fb-hover-text);"));
     EXPECT_TRUE(css.contains("background: linear-gradient(var(--fb-pressed-fill), var(--fb-pressed-fill-2));"));
     EXPECT_TRUE(css.contains("transition: none;"));  // what moves is still when asked

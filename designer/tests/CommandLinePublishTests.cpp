@@ -307,8 +307,8 @@ TEST(PublishCheck, AFailingWorkNamesEveryFailureAndWritesNothing) {
 TEST(PublishFamily, WritesItsFilesAndNeverAnAuthorsOwn) {
     QTemporaryDir dir;
     const QString work = kTemplates + "Ocean_PageletServer.FennicButton.pgt";
-    const QStringList args{"--publish", work, "--form", "button", "--family", "--style", "file", "--check",
-                           "--out", dir.filePath("out")};
+    const QStringList args{"--publish", work,   "--form",  "button", "--family",
+                           "--style",   "file", "--check", "--out",  dir.filePath("out")};
     const ProgramRun first = Program(args);
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     for (const char* file : {"Ocean.family.html", "Ocean.family.css", "Ocean.tokens.json", "Ocean.a11y.md"})

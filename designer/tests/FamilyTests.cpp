@@ -19,7 +19,8 @@ namespace {
 using ButtonOutput::ElementState;
 
 ButtonStyle Ocean(OutputForm form) {
-    auto s = Pgt::ReadFile(QStringLiteral(FENNIC_SOURCE_RESOURCES "/PageletServer/Ocean_PageletServer.FennicButton.pgt"));
+    auto s = Pgt::ReadFile(
+        QStringLiteral(FENNIC_SOURCE_RESOURCES "/PageletServer/Ocean_PageletServer.FennicButton.pgt"));
     EXPECT_TRUE(s.has_value());
     ButtonStyle style = s.value_or(ButtonStyle{});
     style.form = form;
@@ -72,7 +73,8 @@ TEST(FamilySizes, PresetsAreAtLeastTheTargetSizeAndGrow) {
         const ButtonFamily::SizeMetrics m = ButtonFamily::Metrics(s, size);
         EXPECT_GE(std::min(m.height, m.width), 24);
         EXPECT_TRUE(ButtonOutput::HtmlCss(s, true).contains(
-            QStringLiteral(".tf-%1 { font-size: %2;").arg(ButtonFamily::SizeName(size), ButtonOutput::Rem(m.fontSize))));
+            QStringLiteral(".tf-%1 { font-size: %2;")
+                .arg(ButtonFamily::SizeName(size), ButtonOutput::Rem(m.fontSize))));
     }
     EXPECT_EQ(ButtonFamily::Sized(s, SizePreset::Custom).height, s.height);
     // The checks run per size: each size has its own target and ring area.
@@ -94,7 +96,8 @@ TEST(FamilySizes, PresetsAreAtLeastTheTargetSizeAndGrow) {
 TEST(FamilyFile, OldWorksWriteAsBeforeAndNewKeysRoundTrip) {
     const ButtonStyle old = Ocean(OutputForm::Link);
     const QString text = Pgt::Write(old);
-    for (const char* key : {"\nSize =", "Icon", "Dark", "Shadow"}) EXPECT_FALSE(text.contains(QLatin1String(key))) << key;
+    for (const char* key : {"\nSize =", "Icon", "Dark", "Shadow"})
+        EXPECT_FALSE(text.contains(QLatin1String(key))) << key;
 
     ButtonStyle s = old;
     s.sizePreset = SizePreset::Large;
@@ -155,9 +158,9 @@ TEST(IconCleaning, TakesOutWhatCouldRunOrReachOut) {
     EXPECT_TRUE(kept.svg.contains("href=\"#p\""));
     EXPECT_TRUE(kept.svg.contains("stroke=\"currentColor\""));
     // Not a picture, nothing drawn, or too large: nothing.
-    for (const QByteArray& bad : {QByteArray("<html/>"), QByteArray("<svg><script/></svg>"), QByteArray("<svg><path"),
-                                  QByteArray("<svg><path d='M0 0'/>") + QByteArray(ButtonIcons::kMaxIconBytes, ' ') +
-                                      "</svg>"})
+    for (const QByteArray& bad :
+         {QByteArray("<html/>"), QByteArray("<svg><script/></svg>"), QByteArray("<svg><path"),
+          QByteArray("<svg><path d='M0 0'/>") + QByteArray(ButtonIcons::kMaxIconBytes, ' ') + "</svg>"})
         EXPECT_FALSE(ButtonIcons::Clean(bad).ok()) << bad.left(40).toStdString();
 }
 
@@ -263,7 +266,8 @@ TEST(FamilyTokens, FollowTheDesignTokensFormat) {
 TEST(FamilyReport, EveryStateSizeAndScheme) {
     const QString md = ButtonFamily::Report(Ocean(OutputForm::Button), "TavishFennic work: x.pgt");
     EXPECT_TRUE(md.startsWith("<!-- TavishFennic work: x.pgt -->"));
-    for (const char* size : {"| small |", "| medium |", "| large |"}) EXPECT_EQ(md.count(QLatin1String(size)), 16) << size;
+    for (const char* size : {"| small |", "| medium |", "| large |"})
+        EXPECT_EQ(md.count(QLatin1String(size)), 16) << size;
     EXPECT_TRUE(md.contains("| disabled | any | text on fill | exempt |"));
     EXPECT_TRUE(md.contains("| dark | dark text on fill |"));
     EXPECT_FALSE(md.contains("| fails |"));
@@ -293,8 +297,7 @@ struct EditorAt {
         server.SetStyle(s);
         editor = static_cast<CButtonEditor*>(server.CreateEditor(&host));
     }
-    template <typename T>
-    T* Field(const char* name) {
+    template <typename T> T* Field(const char* name) {
         T* w = editor->findChild<T*>(QLatin1String(name));
         EXPECT_NE(w, nullptr) << name;
         return w;

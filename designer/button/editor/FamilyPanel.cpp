@@ -90,8 +90,9 @@ CFamilyPanel::CFamilyPanel(QWidget* parent) : QGroupBox(tr("Family"), parent) {
     m_state = new QComboBox(this);
     m_state->setObjectName(QStringLiteral("statePreview"));
     m_state->addItems({tr("Normal"), tr("Disabled"), tr("Loading")});
-    m_state->setToolTip(tr("The state the preview shows. A page's script sets it: disabled, or aria-busy while "
-                           "loading. Disabled buttons need no contrast."));
+    m_state->setToolTip(
+        tr("The state the preview shows. A page's script sets it: disabled, or aria-busy while "
+           "loading. Disabled buttons need no contrast."));
     form->addRow(tr("Preview st&ate:"), m_state);
     m_size = new QComboBox(this);
     m_size->setObjectName(QStringLiteral("sizePreset"));
@@ -167,8 +168,8 @@ CFamilyPanel::CFamilyPanel(QWidget* parent) : QGroupBox(tr("Family"), parent) {
     for (QComboBox* c : {m_size, m_icon, m_iconPlace}) connect(c, &QComboBox::currentIndexChanged, this, changed(c));
     for (QCheckBox* c : {m_mirror, m_dark}) connect(c, &QCheckBox::toggled, this, changed(c));
     connect(m_shadow, &QSpinBox::valueChanged, this, changed(m_shadow));
-    for (CColorButton* b : {m_darkText[0], m_darkText[1], m_darkText[2], m_darkFill[0], m_darkFill[1], m_darkFill[2],
-                            m_darkBorder})
+    for (CColorButton* b :
+         {m_darkText[0], m_darkText[1], m_darkText[2], m_darkFill[0], m_darkFill[1], m_darkFill[2], m_darkBorder})
         connect(b, &CColorButton::ColorChosen, this, changed(b));
     connect(m_darkBase, &CColorButton::ColorChosen, this, [this](const QColor& base) {
         ButtonStyle s = m_style;
@@ -229,8 +230,9 @@ bool CFamilyPanel::UseIconFile(const QString& path) {
     SetStyle(s);
     Q_EMIT Edited(s, QStringLiteral("iconFile"));
     if (clean.removed != ButtonIcons::RemovedNothing) {
-        m_iconNote->setText(tr("Left out of the picture: what could run or load from elsewhere (scripts, event "
-                               "handlers, outside links, styles)."));
+        m_iconNote->setText(
+            tr("Left out of the picture: what could run or load from elsewhere (scripts, event "
+               "handlers, outside links, styles)."));
         m_iconNote->show();
     }
     return true;
@@ -279,9 +281,7 @@ void CFamilyPanel::ShowNotes() {
         w->setEnabled(m_style.dark);
     const QByteArray css = ButtonOutput::HtmlCss(m_style, true).toUtf8();
     const qsizetype gzip = ButtonFamily::GzipSize(css);
-    m_cssSize->setText(tr("Family CSS: %1 bytes, %2 gzip (at most %3)")
-                           .arg(css.size())
-                           .arg(gzip)
-                           .arg(ButtonFamily::kCssBudget));
+    m_cssSize->setText(
+        tr("Family CSS: %1 bytes, %2 gzip (at most %3)").arg(css.size()).arg(gzip).arg(ButtonFamily::kCssBudget));
     m_cssSize->setStyleSheet(gzip > ButtonFamily::kCssBudget ? QStringLiteral("color: #b00020;") : QString());
 }

@@ -93,8 +93,9 @@ QString MemberCode(const ButtonStyle& s, const Member& m) {
 QString Section(const ButtonStyle& s, const QString& scheme) {
     QString out = QStringLiteral("<section class=\"tf-%1\" aria-labelledby=\"tf-%1-h\">\n<h2 id=\"tf-%1-h\">%2</h2>\n")
                       .arg(scheme, scheme == QLatin1String("light") ? QStringLiteral("Light") : QStringLiteral("Dark"));
-    out += QStringLiteral("<table>\n<thead><tr><th scope=\"col\">Size</th><th scope=\"col\">Normal</th>"
-                          "<th scope=\"col\">Disabled</th><th scope=\"col\">Loading</th></tr></thead>\n<tbody>\n");
+    out += QStringLiteral(
+        "<table>\n<thead><tr><th scope=\"col\">Size</th><th scope=\"col\">Normal</th>"
+        "<th scope=\"col\">Disabled</th><th scope=\"col\">Loading</th></tr></thead>\n<tbody>\n");
     const QList<Member> members = Members();
     for (SizePreset size : kSizes) {
         for (bool icon : {false, true}) {
@@ -155,8 +156,8 @@ QJsonObject Color(const QColor& c) {
 }
 
 QJsonObject Dimension(double value, const QString& unit, const QString& description = {}) {
-    QJsonObject token{{QStringLiteral("$value"),
-                       QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("unit"), unit}}}};
+    QJsonObject token{
+        {QStringLiteral("$value"), QJsonObject{{QStringLiteral("value"), value}, {QStringLiteral("unit"), unit}}}};
     if (!description.isEmpty()) token.insert(QStringLiteral("$description"), description);
     return token;
 }
@@ -196,18 +197,18 @@ QByteArray Tokens(const ButtonStyle& s, const QString& ownerMark) {
                     QJsonObject{{QStringLiteral("font-size"), Dimension(RemOf(m.fontSize), QStringLiteral("rem"))},
                                 {QStringLiteral("min-height"), Dimension(RemOf(m.height), QStringLiteral("rem"))},
                                 {QStringLiteral("min-width"), Dimension(RemOf(m.width), QStringLiteral("rem"))},
-                                {QStringLiteral("padding-inline"), Dimension(RemOf(m.padding), QStringLiteral("rem"))}});
+                                {QStringLiteral("padding-inline"),
+                                 Dimension(RemOf(m.padding), QStringLiteral("rem"))}});
     }
     const double radius = s.shape == ButtonShape::Rounded ? RemOf(s.cornerRadius) : 999;
     QJsonObject shape{{QStringLiteral("$type"), QStringLiteral("dimension")},
                       {QStringLiteral("radius"), Dimension(radius, QStringLiteral("rem"))},
                       {QStringLiteral("border-width"), Dimension(s.borderWidth, QStringLiteral("px"))}};
-    QJsonObject font{
-        {QStringLiteral("family"),
-         QJsonObject{{QStringLiteral("$type"), QStringLiteral("fontFamily")},
-                     {QStringLiteral("$value"), QJsonArray{s.fontFamily, QStringLiteral("sans-serif")}}}},
-        {QStringLiteral("weight"), QJsonObject{{QStringLiteral("$type"), QStringLiteral("fontWeight")},
-                                               {QStringLiteral("$value"), s.bold ? 700 : 400}}}};
+    QJsonObject font{{QStringLiteral("family"),
+                      QJsonObject{{QStringLiteral("$type"), QStringLiteral("fontFamily")},
+                                  {QStringLiteral("$value"), QJsonArray{s.fontFamily, QStringLiteral("sans-serif")}}}},
+                     {QStringLiteral("weight"), QJsonObject{{QStringLiteral("$type"), QStringLiteral("fontWeight")},
+                                                            {QStringLiteral("$value"), s.bold ? 700 : 400}}}};
     QJsonObject ring{{QStringLiteral("$type"), QStringLiteral("dimension")},
                      {QStringLiteral("width"), Dimension(3, QStringLiteral("px"), QStringLiteral("outer ring"))},
                      {QStringLiteral("inner-width"), Dimension(2, QStringLiteral("px"), QStringLiteral("inner ring"))},
@@ -220,8 +221,9 @@ QByteArray Tokens(const ButtonStyle& s, const QString& ownerMark) {
         const double ratio = std::min(ButtonColors::ContrastRatio(look.text, look.fill),
                                       gradient ? ButtonColors::ContrastRatio(look.text, look.fill2) : 21.0);
         const double required = ButtonChecks::RequiredTextContrast(s);
-        const QString base = QStringLiteral("{tf.color.%1%2.").arg(scheme == QLatin1String("dark") ? QStringLiteral("dark.") : QString(),
-                                                                   QLatin1String(names[i]));
+        const QString base = QStringLiteral("{tf.color.%1%2.")
+                                 .arg(scheme == QLatin1String("dark") ? QStringLiteral("dark.") : QString(),
+                                      QLatin1String(names[i]));
         pairs.append(QJsonObject{{QStringLiteral("scheme"), scheme},
                                  {QStringLiteral("state"), QLatin1String(names[i])},
                                  {QStringLiteral("foreground"), base + QStringLiteral("text}")},
@@ -260,12 +262,13 @@ QString Report(const ButtonStyle& s, const QString& ownerMark) {
     for (const ButtonCheck& c : checks) failing += c.level == ButtonCheck::Level::Fail;
     md += failing == 0 ? QStringLiteral("**All %1 checks pass.**\n\n").arg(checks.size())
                        : QStringLiteral("**%1 of %2 checks fail.**\n\n").arg(failing).arg(checks.size());
-    md += QStringLiteral("| Size | State | Page | Check | Measured | Needs | Result |\n|---|---|---|---|---|---|---|\n");
+    md += QStringLiteral(
+        "| Size | State | Page | Check | Measured | Needs | Result |\n|---|---|---|---|---|---|---|\n");
     for (const ButtonCheck& c : checks) {
         const qsizetype space = c.state.indexOf(u' ');
         const QString result = c.level == ButtonCheck::Level::Fail     ? QStringLiteral("fails")
                                : c.level == ButtonCheck::Level::Advice ? QStringLiteral("advice")
-                               : c.value == QLatin1String("exempt")   ? QStringLiteral("exempt")
+                               : c.value == QLatin1String("exempt")    ? QStringLiteral("exempt")
                                                                        : QStringLiteral("passes");
         QString value = c.value;
         value.replace(u'|', QStringLiteral("\\|"));

@@ -31,30 +31,68 @@ const BuiltIn* Find(const QString& name) {
 }
 
 const QSet<QString>& Elements() {
-    static const QSet<QString> set = {
-        QStringLiteral("svg"),      QStringLiteral("g"),       QStringLiteral("path"),
-        QStringLiteral("circle"),   QStringLiteral("ellipse"), QStringLiteral("line"),
-        QStringLiteral("polyline"), QStringLiteral("polygon"), QStringLiteral("rect"),
-        QStringLiteral("defs"),     QStringLiteral("use"),     QStringLiteral("symbol"),
-        QStringLiteral("clipPath"), QStringLiteral("mask"),    QStringLiteral("linearGradient"),
-        QStringLiteral("radialGradient"), QStringLiteral("stop")};
+    static const QSet<QString> set = {QStringLiteral("svg"),
+                                      QStringLiteral("g"),
+                                      QStringLiteral("path"),
+                                      QStringLiteral("circle"),
+                                      QStringLiteral("ellipse"),
+                                      QStringLiteral("line"),
+                                      QStringLiteral("polyline"),
+                                      QStringLiteral("polygon"),
+                                      QStringLiteral("rect"),
+                                      QStringLiteral("defs"),
+                                      QStringLiteral("use"),
+                                      QStringLiteral("symbol"),
+                                      QStringLiteral("clipPath"),
+                                      QStringLiteral("mask"),
+                                      QStringLiteral("linearGradient"),
+                                      QStringLiteral("radialGradient"),
+                                      QStringLiteral("stop")};
     return set;
 }
 
 const QSet<QString>& Attributes() {
-    static const QSet<QString> set = {
-        QStringLiteral("d"), QStringLiteral("cx"), QStringLiteral("cy"), QStringLiteral("r"), QStringLiteral("rx"),
-        QStringLiteral("ry"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x1"), QStringLiteral("y1"),
-        QStringLiteral("x2"), QStringLiteral("y2"), QStringLiteral("fx"), QStringLiteral("fy"),
-        QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("points"), QStringLiteral("transform"),
-        QStringLiteral("fill"), QStringLiteral("stroke"), QStringLiteral("stroke-width"),
-        QStringLiteral("stroke-linecap"), QStringLiteral("stroke-linejoin"), QStringLiteral("stroke-miterlimit"),
-        QStringLiteral("stroke-dasharray"), QStringLiteral("fill-rule"), QStringLiteral("clip-rule"),
-        QStringLiteral("opacity"), QStringLiteral("fill-opacity"), QStringLiteral("stroke-opacity"),
-        QStringLiteral("viewBox"), QStringLiteral("id"), QStringLiteral("offset"), QStringLiteral("stop-color"),
-        QStringLiteral("stop-opacity"), QStringLiteral("gradientUnits"), QStringLiteral("gradientTransform"),
-        QStringLiteral("clip-path"), QStringLiteral("mask"), QStringLiteral("href"),
-        QStringLiteral("preserveAspectRatio")};
+    static const QSet<QString> set = {QStringLiteral("d"),
+                                      QStringLiteral("cx"),
+                                      QStringLiteral("cy"),
+                                      QStringLiteral("r"),
+                                      QStringLiteral("rx"),
+                                      QStringLiteral("ry"),
+                                      QStringLiteral("x"),
+                                      QStringLiteral("y"),
+                                      QStringLiteral("x1"),
+                                      QStringLiteral("y1"),
+                                      QStringLiteral("x2"),
+                                      QStringLiteral("y2"),
+                                      QStringLiteral("fx"),
+                                      QStringLiteral("fy"),
+                                      QStringLiteral("width"),
+                                      QStringLiteral("height"),
+                                      QStringLiteral("points"),
+                                      QStringLiteral("transform"),
+                                      QStringLiteral("fill"),
+                                      QStringLiteral("stroke"),
+                                      QStringLiteral("stroke-width"),
+                                      QStringLiteral("stroke-linecap"),
+                                      QStringLiteral("stroke-linejoin"),
+                                      QStringLiteral("stroke-miterlimit"),
+                                      QStringLiteral("stroke-dasharray"),
+                                      QStringLiteral("fill-rule"),
+                                      QStringLiteral("clip-rule"),
+                                      QStringLiteral("opacity"),
+                                      QStringLiteral("fill-opacity"),
+                                      QStringLiteral("stroke-opacity"),
+                                      QStringLiteral("viewBox"),
+                                      QStringLiteral("id"),
+                                      QStringLiteral("offset"),
+                                      QStringLiteral("stop-color"),
+                                      QStringLiteral("stop-opacity"),
+                                      QStringLiteral("gradientUnits"),
+                                      QStringLiteral("gradientTransform"),
+                                      QStringLiteral("clip-path"),
+                                      QStringLiteral("mask"),
+                                      QStringLiteral("href"),
+                                      QStringLiteral("preserveAspectRatio")};
     return set;
 }
 
@@ -77,7 +115,8 @@ bool IdLike(const QString& value) {
 // Numbers, commands, spaces and the few keywords geometry and paint use.
 bool PlainValue(const QString& value) {
     static const QRegularExpression plain(QStringLiteral(R"(^[A-Za-z0-9 .,+\-#%()]*$)"));
-    return value.size() < 8192 && plain.match(value).hasMatch() && !value.contains(QLatin1String("url"), Qt::CaseInsensitive);
+    return value.size() < 8192 && plain.match(value).hasMatch() &&
+           !value.contains(QLatin1String("url"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -169,8 +208,8 @@ Cleaned Clean(const QByteArray& input) {
                     !attr.startsWith(QLatin1String("stroke-")) && attr != QLatin1String("fill-rule"))
                     continue;  // the page sizes and places the icon
                 if (value.contains(QLatin1String("url"), Qt::CaseInsensitive)) {
-                    if (LocalReference(value) && (Paint(attr) || attr == QLatin1String("clip-path") ||
-                                                  attr == QLatin1String("mask"))) {
+                    if (LocalReference(value) &&
+                        (Paint(attr) || attr == QLatin1String("clip-path") || attr == QLatin1String("mask"))) {
                         writer.writeAttribute(attr, value.trimmed());
                     } else {
                         result.removed |= RemovedExternal;

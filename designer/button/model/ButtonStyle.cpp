@@ -805,8 +805,7 @@ QString HtmlCss(const ButtonStyle& s, bool family) {
     };
     QString css;
     css += c + QStringLiteral(" {\n");
-    for (const Colour& k : std::as_const(colours))
-        css += QStringLiteral("  %1: %2;\n").arg(k.property, lightValue(k));
+    for (const Colour& k : std::as_const(colours)) css += QStringLiteral("  %1: %2;\n").arg(k.property, lightValue(k));
     // Two tones, one ring inside the other: whatever the page's colour, one
     // of them stands out from it.
     css += QStringLiteral("  --fb-focus: var(%1focus, %2);\n").arg(theme, ColorText(tones[0]));
@@ -826,9 +825,9 @@ QString HtmlCss(const ButtonStyle& s, bool family) {
                .arg(Rem(s.width), Rem(s.height), Rem(std::max(s.maxWidth, s.width)), Rem(s.padding));
     css += s.borderWidth > 0 ? QStringLiteral("  border: %1 solid var(--fb-border);\n").arg(Rem(s.borderWidth))
                              : QStringLiteral("  border: 0;\n");
-    const QString shadow = s.shadow > 0 ? QStringLiteral("0 %1 %2 rgba(0, 0, 0, 0.3)")
-                                              .arg(Rem(s.shadow), Rem(2 * s.shadow))
-                                        : QStringLiteral("none");
+    const QString shadow = s.shadow > 0
+                               ? QStringLiteral("0 %1 %2 rgba(0, 0, 0, 0.3)").arg(Rem(s.shadow), Rem(2 * s.shadow))
+                               : QStringLiteral("none");
     css += QStringLiteral(
                "  border-radius: %1;\n"
                "  font-family: %2;\n"
@@ -904,8 +903,9 @@ QString HtmlCss(const ButtonStyle& s, bool family) {
         for (SizePreset size : {SizePreset::Small, SizePreset::Medium, SizePreset::Large}) {
             const ButtonFamily::SizeMetrics m = ButtonFamily::Metrics(s, size);
             const QString k = c + QStringLiteral(".tf-") + ButtonFamily::SizeName(size);
-            css += QStringLiteral("%1 { font-size: %2; min-height: %3; min-width: min(%4, 100%); padding: 0.25rem %5; }\n"
-                                  "%1.tf-only { min-width: %3; padding-inline: 0.25rem; }\n")
+            css += QStringLiteral(
+                       "%1 { font-size: %2; min-height: %3; min-width: min(%4, 100%); padding: 0.25rem %5; }\n"
+                       "%1.tf-only { min-width: %3; padding-inline: 0.25rem; }\n")
                        .arg(k, Rem(m.fontSize), Rem(m.height), Rem(m.width), Rem(m.padding));
         }
     }
@@ -994,7 +994,8 @@ QString HtmlElementCode(const ButtonStyle& s, ElementState state, SizePreset siz
         const QString name = s.icon.isEmpty() ? QStringLiteral("arrow-right") : s.icon;
         const bool mirror = s.icon.isEmpty() ? true : s.iconMirror;
         const QString svg = ButtonIcons::InlineSvg(name, s.iconSvg,
-                                                   mirror ? QStringLiteral("tf-icon tf-dir") : QStringLiteral("tf-icon"));
+                                                   mirror ? QStringLiteral("tf-icon tf-dir")
+                                                          : QStringLiteral("tf-icon"));
         content = icon == IconPlace::After ? content + svg : svg + content;
     }
     return QStringLiteral("<%1%2>%3</%1>\n").arg(tag, attributes, content);

@@ -263,9 +263,8 @@ QList<ButtonCheck> RunChecks(const ButtonStyle& s) {
         const ButtonColors::DarkColors dark = ButtonColors::DarkLook(s);
         for (int state = 0; state < 3; ++state) {
             const StateLook& look = dark.states[state];
-            const QColor worse = s.fill == FillKind::Gradient &&
-                                         ButtonColors::ContrastRatio(look.text, look.fill2) <
-                                             ButtonColors::ContrastRatio(look.text, look.fill)
+            const QColor worse = s.fill == FillKind::Gradient && ButtonColors::ContrastRatio(look.text, look.fill2) <
+                                                                     ButtonColors::ContrastRatio(look.text, look.fill)
                                      ? look.fill2
                                      : look.fill;
             const double ratio = ButtonColors::ContrastRatio(look.text, worse);
