@@ -33,6 +33,8 @@ constexpr int kPreviewSizes = 3;
 CFamilyPreview::CFamilyPreview(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("familyPreview"));
     setMinimumHeight(120);
+    // As wide as the form is: the form's width is the editor's to choose.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void CFamilyPreview::SetStyle(const ButtonStyle& style) {
@@ -93,11 +95,11 @@ CFamilyPanel::CFamilyPanel(QWidget* parent) : QGroupBox(tr("Family"), parent) {
     m_state->setToolTip(
         tr("The state the preview shows. A page's script sets it: disabled, or aria-busy while "
            "loading. Disabled buttons need no contrast."));
-    form->addRow(tr("Preview st&ate:"), m_state);
+    form->addRow(tr("Preview state:"), m_state);
     m_size = new QComboBox(this);
     m_size->setObjectName(QStringLiteral("sizePreset"));
     m_size->addItems({tr("Custom (the sizes under Shape)"), tr("Small"), tr("Medium"), tr("Large")});
-    form->addRow(tr("Si&ze preset:"), m_size);
+    form->addRow(tr("Size preset:"), m_size);
 
     m_icon = new QComboBox(this);
     m_icon->setObjectName(QStringLiteral("icon"));
@@ -110,12 +112,12 @@ CFamilyPanel::CFamilyPanel(QWidget* parent) : QGroupBox(tr("Family"), parent) {
     m_iconFile = new QPushButton(tr("SVG file..."), this);
     m_iconFile->setObjectName(QStringLiteral("iconFile"));
     auto* iconRow = new QHBoxLayout;
-    iconRow->addWidget(m_icon);
-    iconRow->addWidget(m_iconPlace);
+    iconRow->addWidget(m_icon, 1);
     iconRow->addWidget(m_iconFile);
-    auto* iconLabel = new QLabel(tr("Ic&on:"), this);
+    auto* iconLabel = new QLabel(tr("Icon:"), this);
     iconLabel->setBuddy(m_icon);
     form->addRow(iconLabel, iconRow);
+    form->addRow(tr("Place:"), m_iconPlace);
     m_mirror = new QCheckBox(tr("Turn over in right-to-left pages"), this);
     m_mirror->setObjectName(QStringLiteral("iconMirror"));
     form->addRow(QString(), m_mirror);
@@ -130,9 +132,9 @@ CFamilyPanel::CFamilyPanel(QWidget* parent) : QGroupBox(tr("Family"), parent) {
     m_shadow->setRange(0, 24);
     m_shadow->setSuffix(tr(" px"));
     m_shadow->setSpecialValueText(tr("None"));
-    form->addRow(tr("Shado&w:"), m_shadow);
+    form->addRow(tr("Shadow:"), m_shadow);
 
-    m_dark = new QCheckBox(tr("Publish a dark look for dark pages"), this);
+    m_dark = new QCheckBox(tr("Publish a dar&k look for dark pages"), this);
     m_dark->setObjectName(QStringLiteral("dark"));
     form->addRow(QString(), m_dark);
     auto* grid = new QGridLayout;
