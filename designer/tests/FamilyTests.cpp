@@ -261,6 +261,11 @@ TEST(FamilyTokens, FollowTheDesignTokensFormat) {
     const QJsonArray pairs = tf["$extensions"]["com.tavishfennic.contrast"].toArray();
     EXPECT_EQ(pairs.size(), 6);
     for (const QJsonValue& p : pairs) EXPECT_TRUE(p["pass"].toBool());
+    // The ratio as the checks show it: "4.88:1" is 4.88.
+    EXPECT_EQ(pairs[2]["ratio"].toDouble(),
+              ButtonChecks::Ratio(ButtonColors::StateContrast(Ocean(OutputForm::Link), ButtonState::Pressed), 4.5)
+                  .chopped(2)
+                  .toDouble());
 }
 
 TEST(FamilyReport, EveryStateSizeAndScheme) {

@@ -228,7 +228,7 @@ QByteArray Tokens(const ButtonStyle& s, const QString& ownerMark) {
                                  {QStringLiteral("state"), QLatin1String(names[i])},
                                  {QStringLiteral("foreground"), base + QStringLiteral("text}")},
                                  {QStringLiteral("background"), base + QStringLiteral("fill}")},
-                                 {QStringLiteral("ratio"), std::floor(ratio * 100) / 100},
+                                 {QStringLiteral("ratio"), ButtonChecks::Ratio(ratio, required).chopped(2).toDouble()},
                                  {QStringLiteral("required"), required},
                                  {QStringLiteral("pass"), ratio >= required}});
     };
