@@ -760,28 +760,54 @@ for (const form of ['link', 'button']) {
   });
 }
 
-check('Icon alone: refused by --check without a name, named by its alternative text with one', async () => {
-  const dir = path.join(work, 'icon-only');
-  const nameless = variant(dir, 'Lookup', ['IconPlace = only', 'Icon = "search"']);
-  const refused = tavish(['--publish', nameless, '--form', 'button', '--check', '--out', path.join(dir, 'out-1')]);
-  assert.equal(refused.status, 1);
-  assert.match(refused.stderr.toString(), /accessible name/);
-  assert.ok(!fs.existsSync(path.join(dir, 'out-1')));
-  const named = variant(dir, 'Find', ['IconPlace = only', 'Icon = "search"', 'AltText = "Search the shop"']);
-  const page = path.join(dir, 'page.html');
-  fs.writeFileSync(page, PAGE('ltr', 'Icon alone'));
-  const r = tavish(['--publish', named, '--form', 'button', '--check', '--out', path.join(dir, 'out-2'), '--into', page, '--into', page]);
-  assert.equal(r.status, 0, r.stderr.toString());
-  const tab = await open('icon-only/page.html');
-  const node = await tab.$('[class^="fb-"]');
-  const ax = await tab.accessibility.snapshot({ root: node });
-  const label = await tab.evaluate((e) => e.textContent.trim(), node);
-  await tab.evaluate(axeSource);
-  const result = await tab.evaluate(() => axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag22aa'] } }));
-  await tab.close();
-  assert.deepEqual([ax.role, ax.name, label], ['button', 'Search the shop', '']);
-  assert.deepEqual(result.violations.map((v) => v.id), []);
-});
+// An icon alone in either HTML form. Without an alternative text --check
+// refuses it (status 1, nothing written) while the same work publishes
+// without --check, into a page where axe-core finds the element nameless;
+// with one it is named by that text, and the icon is hidden from the
+// accessibility tree.
+for (const [form, role, tag, nameless] of [['button', 'button', 'BUTTON', 'button-name'], ['link', 'link', 'A', 'link-name']]) {
+  check(`Icon alone, ${form}: refused by --check without a name, named by its alternative text with one`, async () => {
+    const dir = path.join(work, `icon-only-${form}`);
+    const icon = ['IconPlace = only', 'Icon = "search"'];
+    const bare = variant(path.join(dir, 'bare'), 'Find', icon);
+    const refused = tavish(['--publish', bare, '--form', form, '--check', '--out', path.join(dir, 'out-1')]);
+    assert.equal(refused.status, 1);
+    assert.ok(!fs.existsSync(path.join(dir, 'out-1')));
+    const bad = path.join(dir, 'bare.html');
+    fs.writeFileSync(bad, PAGE('ltr', 'Icon alone'));
+    const unchecked = tavish(['--publish', bare, '--form', form, '--out', path.join(dir, 'out-0'), '--into', bad]);
+    assert.equal(unchecked.status, 0, unchecked.stderr.toString());
+
+    const named = variant(dir, 'Find', [...icon, 'AltText = "Search the shop"']);
+    const page = path.join(dir, 'page.html');
+    fs.writeFileSync(page, PAGE('ltr', 'Icon alone'));
+    const r = tavish(['--publish', named, '--form', form, '--check', '--out', path.join(dir, 'out-2'), '--into', page, '--into', page]);
+    assert.equal(r.status, 0, r.stderr.toString());
+
+    const audit = async (file) => {
+      const tab = await open(`icon-only-${form}/${file}`);
+      const node = await tab.$('[class^="fb-"]');
+      const ax = await tab.accessibility.snapshot({ root: node, interestingOnly: false });
+      const seen = await tab.evaluate((e) => ({
+        tag: e.tagName, href: e.hasAttribute('href'), label: e.textContent.trim(),
+        icons: [...e.querySelectorAll('svg')].map((i) => [i.getAttribute('aria-hidden'), i.getAttribute('focusable')]),
+      }), node);
+      await tab.evaluate(axeSource);
+      const result = await tab.evaluate(() => axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag22aa'] } }));
+      await tab.close();
+      return { ax, seen, violations: result.violations.map((v) => v.id) };
+    };
+    const without = await audit('bare.html');
+    assert.ok(without.violations.includes(nameless), without.violations.join());
+    const withName = await audit('page.html');
+    assert.deepEqual([withName.seen.tag, withName.seen.href, withName.seen.label], [tag, form === 'link', '']);
+    assert.deepEqual(withName.seen.icons, [['true', 'false']]);
+    assert.deepEqual([withName.ax.role, withName.ax.name], [role, 'Search the shop']);
+    // The icon adds nothing to what is announced: no child but ignored ones.
+    assert.deepEqual((withName.ax.children ?? []).filter((c) => c.role !== 'none' && c.role !== 'generic' && !c.ignored), []);
+    assert.deepEqual(withName.violations, []);
+  });
+}
 
 check('Dark look and theme: one button follows a dark page and a page sets its colours from :root', async () => {
   const dir = path.join(work, 'dark-one');
