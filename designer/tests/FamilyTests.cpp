@@ -8,6 +8,7 @@
 #include "button/model/Checks.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -190,6 +191,32 @@ TEST(FamilyIcons, DecorativeMirroredAndAloneNeedsAName) {
     EXPECT_TRUE(code.contains("tf-only"));
 }
 
+TEST(FamilyIcons, TheFaceMakesRoomForTheIconAsThePageDoes) {
+    ButtonStyle s = Ocean(OutputForm::Link);
+    s.label = "Read the whole story today";  // wider than the work's width
+    s.icon = "search";
+    const QSize bare = ButtonOutput::EffectiveSize(s);
+    const int room = static_cast<int>(std::lround(1.75 * s.fontSize));
+    struct Case {
+        OutputForm form;
+        IconPlace place;
+        QSize size;
+    };
+    for (const Case& c : {Case{OutputForm::Link, IconPlace::Before, {bare.width() + room, bare.height()}},
+                          Case{OutputForm::Button, IconPlace::After, {bare.width() + room, bare.height()}},
+                          // Square at the height, as .tf-only sets it.
+                          Case{OutputForm::Link, IconPlace::Only, {s.height, s.height}},
+                          // The SVG form's picture has no icon.
+                          Case{OutputForm::Svg, IconPlace::Before, bare}}) {
+        s.form = c.form;
+        s.iconPlace = c.place;
+        const QSize size = ButtonOutput::EffectiveSize(s);
+        EXPECT_NEAR(size.width(), c.size.width(), 1) << static_cast<int>(c.place);
+        EXPECT_EQ(size.height(), c.size.height()) << static_cast<int>(c.place);
+        EXPECT_EQ(ButtonOutput::IconBox(s, size).isEmpty(), c.form == OutputForm::Svg);
+    }
+}
+
 TEST(FamilyDark, EveryShippedLookHasAReadableDarkLook) {
     const QDir folder(QStringLiteral(FENNIC_SOURCE_RESOURCES "/PageletServer"));
     for (const QString& name : folder.entryList({"*.pgt"}, QDir::Files)) {
@@ -289,6 +316,7 @@ TEST(FamilyReport, EveryStateSizeAndScheme) {
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -392,6 +420,67 @@ TEST(FamilyEditor, DarkLookShadowAndTheirUndo) {
     for (int i = 0; i < 3; ++i) e.editor->Undo();
     EXPECT_EQ(e.server.Style(), before);
     EXPECT_FALSE(e.Field<QCheckBox>("dark")->isChecked());
+}
+
+// Pixels of img inside box (or outside it) for which is holds.
+template <typename Test> int Pixels(const QImage& img, const QRectF& box, bool inside, Test is) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (box.adjusted(-1, -1, 1, 1).contains(x + 0.5, y + 0.5) == inside && is(img.pixelColor(x, y))) ++n;
+    return n;
+}
+
+TEST(FamilyEditor, ThePreviewDrawsTheIconWhereThePageDoesInTheTextColour) {
+    // An author's file with its own colour, cleaned: it takes the label's.
+    const ButtonIcons::Cleaned file =
+        ButtonIcons::Clean("<svg viewBox='0 0 10 10'><rect width='10' height='10' fill='#ff0000'/></svg>");
+    ASSERT_TRUE(file.ok());
+    const QColor text("#ffd400");
+    struct Case {
+        const char* icon;
+        IconPlace place;
+    };
+    for (const Case& c : {Case{"plus", IconPlace::Before}, Case{"plus", IconPlace::After},
+                          Case{"plus", IconPlace::Only}, Case{"file", IconPlace::Before},
+                          Case{"file", IconPlace::Only}}) {
+        ButtonStyle s = Ocean(OutputForm::Button);
+        s.icon = c.icon;
+        s.iconSvg = s.icon == "file" ? file.svg : QString();
+        s.iconPlace = c.place;
+        s.altText = "Add";
+        s.Look(ButtonState::Hover).text = text;  // the state drawn, not the normal one
+        const QSize face = ButtonOutput::EffectiveSize(s);
+        const QRectF box = ButtonOutput::IconBox(s, face);
+        QImage img(face, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        {
+            QPainter p(&img);
+            CButtonPreview::Paint(p, s, ButtonState::Hover, QRectF(QPointF(0, 0), QSizeF(face)));
+        }
+        const std::string what = std::string(c.icon) + " " + std::to_string(static_cast<int>(c.place));
+        const double middle = face.width() / 2.0;
+        // Where the page puts it: before or after the middle, or in it.
+        const double centre = box.center().x();
+        EXPECT_EQ(centre < middle - 1 ? IconPlace::Before : centre > middle + 1 ? IconPlace::After : IconPlace::Only,
+                  c.place)
+            << what;
+        // The icon in the text colour (yellow over the blue face and black
+        // around it) inside its box, none of the file's own red ...
+        const auto yellow = [](const QColor& px) { return px.red() - px.blue() > 60 && px.green() > 90; };
+        const auto red = [](const QColor& px) { return px.red() > 150 && px.green() < 80; };
+        EXPECT_GE(Pixels(img, box, true, yellow), 12) << what;
+        EXPECT_EQ(Pixels(img, box, true, red), 0) << what;
+        // ... and the label beside it, unless the icon is alone.
+        const int outside = Pixels(img, box, false, yellow);
+        EXPECT_EQ(outside >= 30, c.place != IconPlace::Only) << what << ": " << outside;
+        // The 0.5 em between them stays clear: the label moved aside.
+        const double gap = 0.5 * s.fontSize;
+        const QRectF between = c.place == IconPlace::Before ? QRectF(box.right() + 1, 0, gap - 2, face.height())
+                                                            : QRectF(box.left() - gap + 1, 0, gap - 2, face.height());
+        EXPECT_EQ(c.place == IconPlace::Only ? 0 : Pixels(img, between, true, yellow), 0) << what;
+        EXPECT_TRUE(outside == 0 || c.place != IconPlace::Only) << what << ": " << outside;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "button/editor/FamilyPanel.h"
 #include "button/model/ButtonFamily.h"
+#include "button/model/ButtonIcons.h"
 #include "server/WidgetServer.h"
 
 #include <algorithm>
@@ -102,7 +103,6 @@ void CButtonPreview::paintEvent(QPaintEvent*) {
         for (int i = 0; i < 4; ++i) {
             const QRect cell(i * column, band.top() + 16, column, rowHeight - 16);
             p.drawText(cell.adjusted(0, 4, 0, 0), Qt::AlignHCenter | Qt::AlignTop, tr(names[i]));
-            QSvgRenderer renderer(ButtonOutput::StaticSvg(m_style, looks[i]).toUtf8());
             // Drawn at the size the page will show, never scaled to fit: the
             // author judges the real button (the preview grows to hold it).
             const QSizeF size = button;
@@ -125,7 +125,7 @@ void CButtonPreview::paintEvent(QPaintEvent*) {
             // A disabled button fades; a loading one turns a spinner
             // before its label.
             if (m_elementState == 1) p.setOpacity(0.5);
-            renderer.render(&p, target);
+            Paint(p, m_style, looks[i], target);
             p.setOpacity(1.0);
             if (m_elementState == 2) {
                 const qreal d = m_style.fontSize * 0.9;
@@ -136,6 +136,21 @@ void CButtonPreview::paintEvent(QPaintEvent*) {
             }
         }
     }
+}
+
+void CButtonPreview::Paint(QPainter& p, const ButtonStyle& style, ButtonState state, const QRectF& target) {
+    QSvgRenderer(ButtonOutput::StaticSvg(style, state).toUtf8()).render(&p, target);
+    const QSize face = ButtonOutput::EffectiveSize(style);
+    const QRectF box = ButtonOutput::IconBox(style, face);
+    if (box.isEmpty() || face.isEmpty()) return;
+    // The page's icon, scaled with the face and pressed with it.
+    const double sx = target.width() / face.width();
+    const double sy = target.height() / face.height();
+    const double press = state == ButtonState::Pressed ? 1 : 0;
+    const QRectF at(target.left() + box.left() * sx, target.top() + (box.top() + press) * sy, box.width() * sx,
+                    box.height() * sy);
+    QSvgRenderer icon(ButtonIcons::StandaloneSvg(style.icon, style.iconSvg, style.Look(state).text).toUtf8());
+    if (icon.isValid()) icon.render(&p, at);
 }
 
 void CButtonPreview::SetElementState(int state) {

@@ -14,6 +14,7 @@ class QComboBox;
 class QFontComboBox;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QScrollArea;
 class QSpinBox;
 class CFamilyPanel;
@@ -28,7 +29,11 @@ public:
     void SetDark(bool dark);
     // 0 as the page shows it, 1 disabled, 2 loading.
     void SetElementState(int state);
+    int ElementState() const { return m_elementState; }
     QSize sizeHint() const override;
+    // The button in one state into target (its face, at EffectiveSize):
+    // face, label and the icon in the state's text colour.
+    static void Paint(QPainter& painter, const ButtonStyle& style, ButtonState state, const QRectF& target);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSvgRenderer>
 
 namespace {
 // The look of a dark page: the dark colours in place of the light ones.
@@ -68,11 +67,10 @@ void CFamilyPreview::paintEvent(QPaintEvent*) {
         for (int i = 0; i < kPreviewSizes; ++i) {
             const ButtonStyle sized = ButtonFamily::Sized(look, ButtonFamily::kSizes[i]);
             const QSize box = ButtonOutput::EffectiveSize(sized);
-            QSvgRenderer renderer(ButtonOutput::StaticSvg(sized, ButtonState::Normal).toUtf8());
             for (int state = 0; state < 3; ++state) {
                 const QRectF target(state * column + 20, y, box.width(), box.height());
                 p.setOpacity(state == 1 ? 0.5 : 1.0);
-                renderer.render(&p, target);
+                CButtonPreview::Paint(p, sized, ButtonState::Normal, target);
                 p.setOpacity(1.0);
                 if (state == 2) {
                     // The spinner a loading button turns before its label.

@@ -258,4 +258,16 @@ QString InlineSvg(const QString& icon, const QString& iconSvg, const QString& cl
         .arg(head, path);
 }
 
+QString StandaloneSvg(const QString& icon, const QString& iconSvg, const QColor& colour) {
+    QString svg = InlineSvg(icon, iconSvg, QStringLiteral("icon"));
+    if (svg.isEmpty()) return {};
+    // Its own document, so its ids meet no one else's; currentColor reads
+    // the color property set on the root.
+    QString head = QStringLiteral(" color=\"%1\"").arg(colour.name());
+    if (!svg.left(svg.indexOf(u'>')).contains(QLatin1String(" xmlns=")))
+        head.prepend(QStringLiteral(" xmlns=\"http://www.w3.org/2000/svg\""));
+    svg.insert(4, head);
+    return svg;
+}
+
 }  // namespace ButtonIcons

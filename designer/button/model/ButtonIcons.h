@@ -4,6 +4,7 @@
 // anything outside themselves.
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -46,4 +47,7 @@ Cleaned Clean(const QByteArray& svg);
 // The icon as it goes into the page, decorative (aria-hidden) and unable
 // to take focus; cls is the class it carries.
 QString InlineSvg(const QString& icon, const QString& iconSvg, const QString& cls);
+// The icon as a document of its own in colour (the label's, for
+// currentColor), for a renderer outside a page; empty where InlineSvg is.
+QString StandaloneSvg(const QString& icon, const QString& iconSvg, const QColor& colour);
 }  // namespace ButtonIcons

@@ -125,9 +125,26 @@ double LineHeight(const ButtonStyle& s) {
     return HaveFonts() ? QFontMetricsF(LabelFont(s)).height() : 1.2 * s.fontSize;
 }
 
+// The icon beside the label, as the page's CSS sets it: 1.25 em square
+// with a gap of 0.5 em.
+double IconSide(const ButtonStyle& s) {
+    return 1.25 * s.fontSize;
+}
+double IconGap(const ButtonStyle& s) {
+    return 0.5 * s.fontSize;
+}
+bool IconAlone(const ButtonStyle& s) {
+    return ButtonOutput::ShowsIcon(s) && s.iconPlace == IconPlace::Only;
+}
+// The width the icon and its gap take from the label's line.
+double IconRoom(const ButtonStyle& s) {
+    return ButtonOutput::ShowsIcon(s) && !IconAlone(s) ? IconSide(s) + IconGap(s) : 0.0;
+}
+
 // The room the label may take on one line.
 double LineRoom(const ButtonStyle& s) {
-    return std::max(1.0 * s.fontSize, 1.0 * std::max(s.maxWidth, s.width) - 2 * s.padding - 2 * s.borderWidth);
+    return std::max(1.0 * s.fontSize,
+                    1.0 * std::max(s.maxWidth, s.width) - 2 * s.padding - 2 * s.borderWidth - IconRoom(s));
 }
 
 QString FillOf(const ButtonStyle& s, int state) {
@@ -183,12 +200,14 @@ QString Face(const ButtonStyle& s, const QSize& size, const QString& extra, doub
         .arg(Num(offset + b / 2), Num(w), Num(h), Num(FaceRadius(s, size)), stroke, extra);
 }
 
-QString Label(const ButtonStyle& s, const QSize& size, const QColor& color, double offset, const QString& family) {
+// shift moves the label sideways from the middle (for an icon beside it).
+QString Label(const ButtonStyle& s, const QSize& size, const QColor& color, double offset, const QString& family,
+              double shift = 0) {
     // Baselines placed by hand: viewers differ in support for
     // dominant-baseline. One line sits a little below the middle.
     const QStringList lines = ButtonOutput::LabelLines(s);
     const double lineHeight = 1.2 * s.fontSize;
-    const double cx = offset + size.width() / 2.0;
+    const double cx = offset + size.width() / 2.0 + shift;
     const double first = offset + size.height() / 2.0 - (lines.size() - 1) * lineHeight / 2 + s.fontSize * 0.35;
     QString text = QStringLiteral("<text class=\"fb-label\" x=\"%1\" y=\"%2\" text-anchor=\"middle\" %3 fill=\"%4\">")
                        .arg(Num(cx), Num(first), FontAttributes(s, family), ColorText(color));
@@ -499,18 +518,49 @@ QString ResolvedFamily(const ButtonStyle& s) {
     return QFontInfo(LabelFont(s)).family();
 }
 
+namespace {
+double LabelWidth(const ButtonStyle& s) {
+    double widest = 0;
+    for (const QString& line : LabelLines(s)) widest = std::max(widest, TextWidth(s, line));
+    return widest;
+}
+}  // namespace
+
 QSize EffectiveSize(const ButtonStyle& s) {
+    const int border = 2 * s.borderWidth;
+    if (IconAlone(s)) {
+        // Square at the button's height (.tf-only), the icon within a
+        // quarter rem at either side.
+        const int icon = static_cast<int>(std::ceil(IconSide(s)));
+        return {std::max(s.height, icon + 8 + border), std::max(s.height, icon + border)};
+    }
     // Padding is the room at either side of the label; buttons keep their
     // height unless the label itself does not fit, and grow downwards when
     // it wraps.
     const QStringList lines = LabelLines(s);
-    double widest = 0;
-    for (const QString& line : lines) widest = std::max(widest, TextWidth(s, line));
-    const int border = 2 * s.borderWidth;
+    const double content = LabelWidth(s) + IconRoom(s);
     const int limit = std::max(s.maxWidth, s.width);
-    const int width = std::min(limit, static_cast<int>(std::ceil(widest)) + 2 * s.padding + border);
+    const int width = std::min(limit, static_cast<int>(std::ceil(content)) + 2 * s.padding + border);
     const double textHeight = lines.size() == 1 ? LineHeight(s) : lines.size() * 1.2 * s.fontSize + 8;
-    return {std::max(s.width, width), std::max(s.height, static_cast<int>(std::ceil(textHeight)) + border)};
+    const double iconHeight = ShowsIcon(s) ? IconSide(s) : 0.0;
+    return {std::max(s.width, width),
+            std::max(s.height, static_cast<int>(std::ceil(std::max(textHeight, iconHeight))) + border)};
+}
+
+bool ShowsIcon(const ButtonStyle& s) {
+    return s.form != OutputForm::Svg && s.iconPlace != IconPlace::None && !s.icon.isEmpty();
+}
+
+QRectF IconBox(const ButtonStyle& s, const QSize& face) {
+    if (!ShowsIcon(s)) return {};
+    const double side = IconSide(s);
+    const double top = (face.height() - side) / 2;
+    if (IconAlone(s)) return {(face.width() - side) / 2, top, side, side};
+    // The label and the icon are centred together, as a flex row is.
+    const double text = std::min(LabelWidth(s), LineRoom(s));
+    const double left = (face.width() - (text + IconRoom(s))) / 2;
+    const double x = s.iconPlace == IconPlace::After ? left + text + IconGap(s) : left;
+    return {x, top, side, side};
 }
 
 QString AccessibleName(const ButtonStyle& s) {
@@ -621,8 +671,10 @@ QString StaticSvg(const ButtonStyle& s, ButtonState state) {
     svg += shifted ? QStringLiteral("<g transform=\"translate(0,1)\">\n") : QStringLiteral("<g>\n");
     svg += Face(s, size, QStringLiteral(" fill=\"%1\"").arg(FillOf(s, i)));
     // The renderer here reads one family name, not a list: it gets the one
-    // the page will show, so the preview draws the published type.
-    svg += Label(s, size, s.states[i].text, 0, ResolvedFamily(s));
+    // the page will show, so the preview draws the published type. An icon
+    // beside the label moves it half the icon's room the other way.
+    const double shift = s.iconPlace == IconPlace::After ? -IconRoom(s) / 2 : IconRoom(s) / 2;
+    if (!IconAlone(s)) svg += Label(s, size, s.states[i].text, 0, ResolvedFamily(s), shift);
     svg += QStringLiteral("</g>\n</svg>\n");
     return svg;
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -115,16 +116,26 @@ std::optional<ButtonStyle> ReadFile(const QString& path);
 }  // namespace Pgt
 
 namespace ButtonOutput {
-// The button's outer size: the configured size, grown to hold the label and
-// its padding.
+// The button's outer size: the configured size, grown to hold the label,
+// its padding and the icon beside it; an icon alone is as wide as the
+// button is high.
 QSize EffectiveSize(const ButtonStyle& style);
+// Whether the page shows the button's icon: the HTML forms do, the SVG
+// form's picture has none.
+bool ShowsIcon(const ButtonStyle& style);
+// Where the icon sits on a face of the given size as the page sets it: a
+// square of 1.25 em, 0.5 em from the label and centred together with it,
+// or alone in the middle. Empty where the page shows no icon.
+QRectF IconBox(const ButtonStyle& style, const QSize& face);
 // Self-contained SVG that shows hover and pressed states by itself in a
 // browser (CSS :hover, :focus and :active inside the SVG). The normal state
 // is also given as plain attributes, so viewers without CSS show it. Without
 // an address it is a picture (role img) that takes no focus: nothing in it
 // could act on a key.
 QString InteractiveSvg(const ButtonStyle& style);
-// A picture of one state without any CSS, for the editor's preview.
+// A picture of one state without any CSS, for the editor's preview. It
+// leaves IconBox empty (the label moved aside, or none for an icon alone):
+// the preview draws the icon there, in its own document.
 QString StaticSvg(const ButtonStyle& style, ButtonState state);
 // The code parts of a page that embeds the button.
 QString StyleCode(const ButtonStyle& style);
