@@ -483,4 +483,41 @@ TEST(FamilyEditor, ThePreviewDrawsTheIconWhereThePageDoesInTheTextColour) {
     }
 }
 
+// The preview state is a view, like the dark page: it changes what the
+// preview draws, not the work, so it is no undo step and outlives the
+// undo and redo of edits.
+TEST(FamilyEditor, PreviewStateShowsEachStateAndStaysOutOfUndo) {
+    EditorAt e(Ocean(OutputForm::Link));
+    e.server.SetModified(0);  // as after a save
+    const ButtonStyle before = e.server.Style();
+    auto* state = e.Field<QComboBox>("statePreview");
+    auto* preview = e.editor->findChild<CButtonPreview*>();
+    ASSERT_NE(preview, nullptr);
+    preview->resize(preview->sizeHint());
+    QList<QImage> drawn;
+    for (int shown : {1, 2, 0}) {
+        state->setCurrentIndex(shown);
+        EXPECT_EQ(preview->ElementState(), shown);
+        drawn << preview->grab().toImage();
+        EXPECT_FALSE(e.editor->CanUndo()) << shown;
+        EXPECT_FALSE(e.server.Modified()) << shown;
+        EXPECT_EQ(e.server.Style(), before);
+    }
+    // Normal, disabled and loading each look their own.
+    EXPECT_NE(drawn[0], drawn[1]);
+    EXPECT_NE(drawn[1], drawn[2]);
+    EXPECT_NE(drawn[2], drawn[0]);
+
+    state->setCurrentIndex(2);
+    e.Field<QSpinBox>("shadow")->setValue(2);
+    e.editor->Undo();
+    EXPECT_EQ(e.server.Style(), before);
+    EXPECT_FALSE(e.editor->CanUndo());
+    EXPECT_EQ(state->currentIndex(), 2);
+    EXPECT_EQ(preview->ElementState(), 2);
+    e.editor->Redo();
+    EXPECT_EQ(e.server.Style().shadow, 2);
+    EXPECT_EQ(preview->ElementState(), 2);
+}
+
 }  // namespace
