@@ -433,17 +433,17 @@ template <typename Test> int Pixels(const QImage& img, const QRectF& box, bool i
 
 TEST(FamilyEditor, ThePreviewDrawsTheIconWhereThePageDoesInTheTextColour) {
     // An author's file with its own colour, cleaned: it takes the label's.
-    const ButtonIcons::Cleaned file =
-        ButtonIcons::Clean("<svg viewBox='0 0 10 10'><rect width='10' height='10' fill='#ff0000'/></svg>");
+    const ButtonIcons::Cleaned file = ButtonIcons::Clean(
+        "<svg viewBox='0 0 10 10'><rect width='10' height='10' fill='#ff0000'/></svg>");
     ASSERT_TRUE(file.ok());
     const QColor text("#ffd400");
     struct Case {
         const char* icon;
         IconPlace place;
     };
-    for (const Case& c : {Case{"plus", IconPlace::Before}, Case{"plus", IconPlace::After},
-                          Case{"plus", IconPlace::Only}, Case{"file", IconPlace::Before},
-                          Case{"file", IconPlace::Only}}) {
+    for (const Case& c :
+         {Case{"plus", IconPlace::Before}, Case{"plus", IconPlace::After}, Case{"plus", IconPlace::Only},
+          Case{"file", IconPlace::Before}, Case{"file", IconPlace::Only}}) {
         ButtonStyle s = Ocean(OutputForm::Button);
         s.icon = c.icon;
         s.iconSvg = s.icon == "file" ? file.svg : QString();
@@ -462,7 +462,9 @@ TEST(FamilyEditor, ThePreviewDrawsTheIconWhereThePageDoesInTheTextColour) {
         const double middle = face.width() / 2.0;
         // Where the page puts it: before or after the middle, or in it.
         const double centre = box.center().x();
-        EXPECT_EQ(centre < middle - 1 ? IconPlace::Before : centre > middle + 1 ? IconPlace::After : IconPlace::Only,
+        EXPECT_EQ(centre < middle - 1   ? IconPlace::Before
+                  : centre > middle + 1 ? IconPlace::After
+                                        : IconPlace::Only,
                   c.place)
             << what;
         // The icon in the text colour (yellow over the blue face and black
