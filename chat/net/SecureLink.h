@@ -495,6 +495,9 @@ private:
     void rememberKeys(bool asSender, const Ephemeral& mine, const std::string& theirStatic,
                       const std::string& theirEphemeral, const crypto::PrivateKeys& keys);
     void forgetKeys();
+    // The key agreed between our lasting keys and the pin's: one X25519
+    // per pin, kept with it (PinStore::Pin::agreed). A copy the caller wipes.
+    std::optional<std::string> lastingKey(const PinStore::Pin& pin) const;
     // Signed at a time within kMaxSkewMicros of ours; a sender whose clock
     // is off is logged once.
     bool fresh(const std::string& senderUtf8, std::uint64_t seq);

@@ -212,10 +212,12 @@ bool SecureLink::keepKnownKey(std::string_view name) {
 
 void SecureLink::forget(std::string_view name) {
     peers_.erase(toLower(name));
+    if (const auto* pin = pins_.find(name)) pin->agreed.clear();
 }
 
 void SecureLink::forgetSessions() {
     peers_.clear();
+    for (const auto& [name, pin] : pins_.all()) pin.agreed.clear();
 }
 
 void SecureLink::saveLater(bool& queued, std::uint32_t ms, void (SecureLink::*save)()) {
