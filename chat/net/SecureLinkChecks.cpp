@@ -86,10 +86,18 @@ void SecureLink::onAnswer(std::string_view senderWire, std::string_view payload)
     if (it == challenges_.end() || it->second.name != senderKey || hooks_.ticks() - it->second.at > kChallengeMs)
         return;
     const auto* key = verifyKeyFor(senderKey);
+    const std::string signedPart = std::string(kAnswerTag) + std::string(senderWire) + '\0' +
+                                   std::string(payload.substr(0, bar)) + '\0' + raw->substr(0, kNonceBytes);
+    if (!key && !isOwn(senderKey)) {
+        // A key waiting for its pin, answering at the address it announced from.
+        const auto address = it->second.address;
+        if (!pinnedByAnswer(senderKey, senderWire, signedPart, raw->substr(kNonceBytes), address)) return;
+        challenges_.erase(it);
+        if (hooks_.sourceProven) hooks_.sourceProven(address, sender);
+        return;
+    }
     if (!key || isOwn(senderKey) || !verifyAllowed(*key, sender)) return;
-    if (!crypto::Verify(std::string(kAnswerTag) + std::string(senderWire) + '\0' + std::string(payload.substr(0, bar)) +
-                            '\0' + raw->substr(0, kNonceBytes),
-                        raw->substr(kNonceBytes), *key)) {
+    if (!crypto::Verify(signedPart, raw->substr(kNonceBytes), *key)) {
         log("Bad signature",
             "Answer to a challenge from " + shorten(sender) + " does not match the key pinned for the name");
         return;
