@@ -40,8 +40,7 @@ public:
     }
     // Every member's presence, posted at once.
     void answer() {
-        for (auto& m : members_)
-            m->link->sendTogether({m->name + "|C/0", m->link->announcement(), m->name + "|S/0"});
+        for (auto& m : members_) m->link->sendTogether({m->name + "|C/0", m->link->announcement(), m->name + "|S/0"});
     }
     // What the newcomer sent, heard by every member.
     void hear(const std::vector<std::string>& datagrams) {

@@ -29,7 +29,8 @@
 // read back under that connection's key); else with BLAKE2b. Connection keys come from the two fresh keys (X25519), so
 // a later theft of an identity key does not open recorded transfers; each direction has a key of its own.
 //
-// Ciphers: AES-256-GCM where the processor has it built in (fast), with a
+// Ciphers: AES-256-GCM where the processor has it built in (fast; computed
+// by OpenSSL's libcrypto where the build has it, else by libsodium), with a
 // nonce that counts the frames of the direction, and otherwise
 // XChaCha20-Poly1305 as libsodium's secret stream. Either way a frame only
 // opens at its place in the order, so a dropped, repeated or reordered frame
@@ -84,12 +85,20 @@ std::uint8_t LocalCiphers();
 std::uint8_t ChooseCipher(std::uint8_t offered, std::uint8_t own);
 const char* CipherName(std::uint8_t cipher);
 
+// Which library computes AES-256-GCM: OpenSSL's libcrypto where the build
+// has it (Best; its vector code is the faster), or libsodium. The frames are
+// the same, so the two ends need not agree on it.
+enum class GcmLibrary : std::uint8_t { Best, Sodium, LibCrypto };
+// Whether AES-256-GCM can be used here through that library.
+bool GcmLibraryAvailable(GcmLibrary library);
+
 // A frame cipher on its own, from one key for sealing and one for opening
 // (32 bytes each); nothing for a cipher this computer cannot use. With
 // `checkKey` its fileCheck() gives Poly1305 checks keyed from it.
 std::unique_ptr<FrameCipher> MakeFrameCipher(std::uint8_t cipher, const std::array<unsigned char, 32>& sealKey,
                                              const std::array<unsigned char, 32>& openKey,
-                                             const std::array<unsigned char, 32>* checkKey = nullptr);
+                                             const std::array<unsigned char, 32>* checkKey = nullptr,
+                                             GcmLibrary library = GcmLibrary::Best);
 
 class ConnectionHandshake {
 public:

@@ -364,3 +364,47 @@ TEST(DigestWorker, HashesLikeTheDigestOnItsOwnWhateverThePieces) {
 }
 
 }  // namespace
+
+// The frames of AES-256-GCM are the same whichever library makes them: a
+// build with libcrypto and one without (libsodium's) open each other's, of
+// any size, in order; a changed byte opens in neither and leaves nothing
+// readable behind.
+TEST(GcmLibraries, EachOpensWhatTheOtherSealed) {
+    if (!GcmLibraryAvailable(GcmLibrary::Sodium) || !GcmLibraryAvailable(GcmLibrary::LibCrypto))
+        GTEST_SKIP() << "AES-256-GCM by both libraries is not available here";
+    std::array<unsigned char, 32> a{}, b{};
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<unsigned char>(i + 1);
+        b[i] = static_cast<unsigned char>(0xA0 + i);
+    }
+    const std::vector<std::size_t> sizes = {0, 1, 15, 16, 17, 4096, kChunk, kMaxFramePayload};
+    struct Way {
+        GcmLibrary sealer, opener;
+    };
+    for (const auto way :
+         {Way{GcmLibrary::Sodium, GcmLibrary::LibCrypto}, Way{GcmLibrary::LibCrypto, GcmLibrary::Sodium},
+          Way{GcmLibrary::LibCrypto, GcmLibrary::LibCrypto}}) {
+        const auto from = MakeFrameCipher(kCipherAes256Gcm, a, b, nullptr, way.sealer);
+        const auto to = MakeFrameCipher(kCipherAes256Gcm, b, a, nullptr, way.opener);
+        ASSERT_TRUE(from && to);
+        for (const auto size : sizes) {
+            std::string plain(size, '\0');
+            for (std::size_t i = 0; i < size; ++i) plain[i] = static_cast<char>((i * 131 + size) & 0xFF);
+            const auto sealed = from->seal(plain);
+            ASSERT_EQ(sealed.size(), size + from->overhead()) << size;
+            const auto opened = to->open(sealed);
+            ASSERT_TRUE(opened) << size << " " << static_cast<int>(way.sealer);
+            EXPECT_EQ(*opened, plain) << size;
+            // In place, as the session opens frames.
+            auto again = from->seal(plain);
+            const auto n = to->openInPlace(again.data(), again.size());
+            ASSERT_TRUE(n) << size;
+            EXPECT_EQ(again.substr(0, *n), plain) << size;
+        }
+        // A changed byte: not opened, and what it held not left in the clear.
+        auto bad = from->seal(std::string(64, 'x'));
+        bad[3] = static_cast<char>(bad[3] ^ 1);
+        EXPECT_FALSE(to->openInPlace(bad.data(), bad.size()));
+        EXPECT_EQ(bad.substr(0, 64).find("xxxx"), std::string::npos);
+    }
+}
