@@ -272,8 +272,8 @@ public:
     // new pins (a made-up source address never sees the challenge): this
     // many challenges at once, then one per kPinChallengeRefillMs; this many
     // keys per address so.
-    static constexpr std::uint32_t kPinChallengeBurst = 256;
-    static constexpr std::uint32_t kPinChallengeRefillMs = 2;
+    static constexpr std::uint32_t kPinChallengeBurst = 512;
+    static constexpr std::uint32_t kPinChallengeRefillMs = 1;
     static constexpr std::uint32_t kProvenPinsPerAddress = kPinBurst;
     // Asking a user for his keys, and answering an ask: at most once in this long.
     static constexpr std::uint32_t kAskEveryMs = 3000;

@@ -171,6 +171,8 @@ void SecureLink::challengeForPin(const std::string& lowerName) {
     if (const auto n = provenPins_.find(peer.from); n != provenPins_.end() && n->second >= kProvenPinsPerAddress)
         return;
     const auto now = hooks_.ticks();
+    if (challenges_.size() >= kPinChallengeBurst + 256)
+        std::erase_if(challenges_, [&](const auto& c) { return now - c.second.at > kChallengeMs; });
     const bool pending = std::any_of(challenges_.begin(), challenges_.end(), [&](const auto& c) {
         return c.second.name == lowerName && now - c.second.at <= kChallengeMs;
     });

@@ -90,9 +90,10 @@ void SecureLink::onAnswer(std::string_view senderWire, std::string_view payload)
                                    std::string(payload.substr(0, bar)) + '\0' + raw->substr(0, kNonceBytes);
     if (!key && !isOwn(senderKey)) {
         // A key waiting for its pin, answering at the address it announced from.
+        // Spent either way: one left unchecked by the budget is asked again in its turn.
         const auto address = it->second.address;
-        if (!pinnedByAnswer(senderKey, senderWire, signedPart, raw->substr(kNonceBytes), address)) return;
         challenges_.erase(it);
+        if (!pinnedByAnswer(senderKey, senderWire, signedPart, raw->substr(kNonceBytes), address)) return;
         if (hooks_.sourceProven) hooks_.sourceProven(address, sender);
         return;
     }
