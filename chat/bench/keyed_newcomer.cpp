@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
         m->address = IpAddress::v4(kFirst + static_cast<std::uint32_t>(i));
         SecureLink::Hooks h;
         auto* self = m.get();
-        h.send = [&, self](std::string_view b) { arrivals.push({ports.now + 1, order++, std::string(b), self->address}); };
+        h.send = [&, self](std::string_view b) {
+            arrivals.push({ports.now + 1, order++, std::string(b), self->address});
+        };
         h.process = [](std::string_view, Trust) {};
         h.ticks = [&] { return ports.now; };
         h.callAfter = [](std::uint32_t, std::function<void()>) {};

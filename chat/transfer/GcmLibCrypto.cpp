@@ -60,4 +60,45 @@ bool GcmContext::open(unsigned char* data, std::size_t size, const unsigned char
     return ok;
 }
 
+struct GmacContext::Ctx {
+    EVP_CIPHER_CTX* evp = nullptr;
+};
+
+std::unique_ptr<GmacContext> GmacContext::make(const std::array<unsigned char, 32>& key) {
+    std::unique_ptr<GmacContext> made(new GmacContext);
+    made->ctx_ = new Ctx;
+    made->ctx_->evp = EVP_CIPHER_CTX_new();
+    auto* evp = made->ctx_->evp;
+    const unsigned char nonce[12] = {};
+    if (!evp || EVP_EncryptInit_ex(evp, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_ctrl(evp, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(sizeof nonce), nullptr) != 1 ||
+        EVP_EncryptInit_ex(evp, nullptr, nullptr, key.data(), nonce) != 1)
+        return nullptr;
+    return made;
+}
+
+GmacContext::~GmacContext() {
+    if (ctx_) EVP_CIPHER_CTX_free(ctx_->evp);
+    delete ctx_;
+}
+
+bool GmacContext::update(const unsigned char* data, std::size_t size) {
+    // Associated data only (no output), in pieces of any size.
+    while (size > 0) {
+        const auto piece = size > (1u << 30) ? std::size_t{1} << 30 : size;
+        int n = 0;
+        if (EVP_EncryptUpdate(ctx_->evp, nullptr, &n, data, static_cast<int>(piece)) != 1) return false;
+        data += piece;
+        size -= piece;
+    }
+    return true;
+}
+
+bool GmacContext::final(unsigned char* tag) {
+    unsigned char none[16];
+    int n = 0;
+    return EVP_EncryptFinal_ex(ctx_->evp, none, &n) == 1 &&
+           EVP_CIPHER_CTX_ctrl(ctx_->evp, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagBytes), tag) == 1;
+}
+
 }  // namespace lanyx::transfer::libcrypto

@@ -1,6 +1,6 @@
 #pragma once
 // AES-256-GCM through OpenSSL's libcrypto (its EVP interface), for the
-// frames of a transfer: one context per direction of a connection, keyed
+// frames of a transfer and the checks of its files. Frames: one context per direction of a connection, keyed
 // once, then given only each frame's nonce. The frames are those
 // libsodium's AES-256-GCM makes (12-byte nonce, no associated data, 16-byte
 // tag after the text), so either end may use either library. Built only
@@ -30,6 +30,26 @@ private:
     struct Ctx;
     Ctx* ctx_ = nullptr;
     bool sealing_ = true;
+};
+
+// GMAC (AES-256-GCM over associated data alone): a file's check under a
+// key of that file and connection, which is used for one file once (so the
+// nonce stays zero). At the speed of the processor's carry-less multiply,
+// well above the cipher's.
+class GmacContext {
+public:
+    static constexpr std::size_t kTagBytes = 16;
+    static std::unique_ptr<GmacContext> make(const std::array<unsigned char, 32>& key);
+    ~GmacContext();
+    GmacContext(const GmacContext&) = delete;
+    GmacContext& operator=(const GmacContext&) = delete;
+    bool update(const unsigned char* data, std::size_t size);
+    bool final(unsigned char* tag);
+
+private:
+    GmacContext() = default;
+    struct Ctx;
+    Ctx* ctx_ = nullptr;
 };
 
 }  // namespace lanyx::transfer::libcrypto

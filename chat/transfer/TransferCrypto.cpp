@@ -309,11 +309,34 @@ private:
     crypto_onetimeauth_state state_;
 };
 
+#if LANYX_HAVE_LIBCRYPTO
+// The same check with GMAC under the file's key (kGmacFileChecks).
+class GmacCheck : public Digest {
+public:
+    explicit GmacCheck(std::unique_ptr<libcrypto::GmacContext> gmac) : gmac_(std::move(gmac)) {}
+    void update(const unsigned char* data, std::size_t size) override {
+        if (!gmac_->update(data, size)) failed_ = true;
+    }
+    Value final() override {
+        static_assert(libcrypto::GmacContext::kTagBytes <= sizeof(Value));
+        Value v{};
+        // A check that could not be made matches nothing: the file fails.
+        if (failed_ || !gmac_->final(v.data()))
+            crypto::RandomBytes(v.size()).copy(reinterpret_cast<char*>(v.data()), v.size());
+        return v;
+    }
+
+private:
+    std::unique_ptr<libcrypto::GmacContext> gmac_;
+    bool failed_ = false;
+};
+#endif
+
 // A cipher whose connection also keys the files' checks.
 class CheckedCipher : public FrameCipher {
 public:
-    CheckedCipher(std::unique_ptr<FrameCipher> inner, const std::array<unsigned char, 32>& key)
-        : inner_(std::move(inner)), key_(key) {}
+    CheckedCipher(std::unique_ptr<FrameCipher> inner, const std::array<unsigned char, 32>& key, bool gmac)
+        : inner_(std::move(inner)), key_(key), gmac_(gmac) {}
     ~CheckedCipher() override { sodium_memzero(key_.data(), key_.size()); }
     std::string seal(std::string_view plain) override { return inner_->seal(plain); }
     std::optional<std::string> open(std::string_view sealed) override { return inner_->open(sealed); }
@@ -328,7 +351,15 @@ public:
             number[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(index) >> (8 * i));
         std::array<unsigned char, 32> fileKey{};
         crypto_generichash(fileKey.data(), fileKey.size(), number, sizeof number, key_.data(), key_.size());
-        auto check = std::make_unique<KeyedCheck>(fileKey);
+        std::unique_ptr<Digest> check;
+#if LANYX_HAVE_LIBCRYPTO
+        if (gmac_) {
+            auto gmac = libcrypto::GmacContext::make(fileKey);
+            if (!gmac) throw std::runtime_error("GMAC cannot start");
+            check = std::make_unique<GmacCheck>(std::move(gmac));
+        }
+#endif
+        if (!check) check = std::make_unique<KeyedCheck>(fileKey);
         sodium_memzero(fileKey.data(), fileKey.size());
         return check;
     }
@@ -336,6 +367,7 @@ public:
 private:
     std::unique_ptr<FrameCipher> inner_;
     std::array<unsigned char, 32> key_;
+    bool gmac_;
 };
 
 }  // namespace
@@ -371,16 +403,22 @@ bool GcmLibraryAvailable(GcmLibrary library) {
 #endif
 }
 
+bool GmacChecksAvailable() {
+    return GcmLibraryAvailable(GcmLibrary::LibCrypto);
+}
+
 std::unique_ptr<FrameCipher> MakeFrameCipher(std::uint8_t cipher, const std::array<unsigned char, 32>& sealKey,
                                              const std::array<unsigned char, 32>& openKey,
-                                             const std::array<unsigned char, 32>* checkKey, GcmLibrary library) {
+                                             const std::array<unsigned char, 32>* checkKey, GcmLibrary library,
+                                             bool gmacChecks) {
     ensureSodium();
     std::unique_ptr<FrameCipher> made;
     // libsodium's gate stands for both: AES-256-GCM only where the processor has it.
     if (cipher == kCipherAes256Gcm && GcmLibraryAvailable(library))
         made = std::make_unique<GcmCipher>(sealKey, openKey, library != GcmLibrary::Sodium);
     else if (cipher == kCipherXChaCha20Stream) made = std::make_unique<StreamCipher>(sealKey, openKey);
-    if (made && checkKey) made = std::make_unique<CheckedCipher>(std::move(made), *checkKey);
+    if (made && checkKey)
+        made = std::make_unique<CheckedCipher>(std::move(made), *checkKey, gmacChecks && GmacChecksAvailable());
     return made;
 }
 
@@ -442,7 +480,8 @@ ConnectionHandshake::~ConnectionHandshake() {
 
 std::string ConnectionHandshake::start() {
     if (role_ != Role::Receiver) return {};
-    offered_ = static_cast<std::uint8_t>(ciphers_ | (keyed_ ? kKeyedFileChecks : 0));
+    offered_ = static_cast<std::uint8_t>(ciphers_ | (keyed_ ? kKeyedFileChecks : 0) |
+                                         (keyed_ && gmac_ && GmacChecksAvailable() ? kGmacFileChecks : 0));
     return std::string(bytes(ephPub_.data(), ephPub_.size())) + static_cast<char>(offered_);
 }
 
@@ -541,6 +580,8 @@ ConnectionHandshake::Step ConnectionHandshake::consume(std::string& buffer, std:
         buffer.erase(0, kFirst);
         chosen_ = ChooseCipher(offered_, ciphers_);
         if (chosen_ != 0 && keyed_ && (offered_ & kKeyedFileChecks)) chosen_ |= kKeyedFileChecks;
+        if ((chosen_ & kKeyedFileChecks) && gmac_ && (offered_ & kGmacFileChecks) && GmacChecksAvailable())
+            chosen_ |= kGmacFileChecks;
         if (!deriveKeys()) return fail("the other side sent an unusable key");
         // Signed also when nothing is in common, so the receiver can say so.
         reply = std::string(bytes(ephPub_.data(), ephPub_.size())) + static_cast<char>(chosen_) + signature('S') +
@@ -580,7 +621,7 @@ ConnectionHandshake::Step ConnectionHandshake::consume(std::string& buffer, std:
 
 std::unique_ptr<FrameCipher> ConnectionHandshake::cipher() {
     if (!done_) return nullptr;
-    return MakeFrameCipher(chosen(), tx_, rx_, keyedChecks() ? &check_ : nullptr);
+    return MakeFrameCipher(chosen(), tx_, rx_, keyedChecks() ? &check_ : nullptr, GcmLibrary::Best, gmacChecks());
 }
 
 }  // namespace lanyx::transfer

@@ -26,7 +26,8 @@
 // way. Beside the ciphers the byte may carry kKeyedFileChecks: where both
 // sides set it, each file is checked with Poly1305 under a key of its own
 // from this connection's keys (files resumed on a later connection are
-// read back under that connection's key); else with BLAKE2b. Connection keys come from the two fresh keys (X25519), so
+// read back under that connection's key; with GMAC instead where both set
+// kGmacFileChecks too); else with BLAKE2b. Connection keys come from the two fresh keys (X25519), so
 // a later theft of an identity key does not open recorded transfers; each direction has a key of its own.
 //
 // Ciphers: AES-256-GCM where the processor has it built in (fast; computed
@@ -78,6 +79,13 @@ enum Cipher : std::uint8_t {
 // with Poly1305 under a key of the connection (one key per file), much
 // cheaper than the digests; when the sender echoes it, both do.
 inline constexpr std::uint8_t kKeyedFileChecks = 0x40;
+// Offered beside it: the side can make those checks with GMAC (AES-256-GCM
+// over the file as associated data) under the same key per file, at the
+// speed of the processor's carry-less multiply; where the sender echoes it
+// too, both check so, else with Poly1305.
+inline constexpr std::uint8_t kGmacFileChecks = 0x20;
+// Whether GMAC checks can be made here (libcrypto built in, AES instructions).
+bool GmacChecksAvailable();
 // The ciphers this computer can use (AES-256-GCM only where the processor
 // has it).
 std::uint8_t LocalCiphers();
@@ -98,7 +106,7 @@ bool GcmLibraryAvailable(GcmLibrary library);
 std::unique_ptr<FrameCipher> MakeFrameCipher(std::uint8_t cipher, const std::array<unsigned char, 32>& sealKey,
                                              const std::array<unsigned char, 32>& openKey,
                                              const std::array<unsigned char, 32>* checkKey = nullptr,
-                                             GcmLibrary library = GcmLibrary::Best);
+                                             GcmLibrary library = GcmLibrary::Best, bool gmacChecks = false);
 
 class ConnectionHandshake {
 public:
@@ -113,10 +121,13 @@ public:
     // Whether this side offers (accepts) keyed file checks; it does unless
     // told otherwise.
     void setKeyedChecks(bool on) { keyed_ = on; }
+    // Whether this side offers (accepts) those checks by GMAC, where it can.
+    void setGmacChecks(bool on) { gmac_ = on; }
     // After Done: the cipher both use, and whether files are checked with
     // keys of the connection.
-    std::uint8_t chosen() const { return static_cast<std::uint8_t>(chosen_ & ~kKeyedFileChecks); }
+    std::uint8_t chosen() const { return static_cast<std::uint8_t>(chosen_ & ~(kKeyedFileChecks | kGmacFileChecks)); }
     bool keyedChecks() const { return (chosen_ & kKeyedFileChecks) != 0; }
+    bool gmacChecks() const { return keyedChecks() && (chosen_ & kGmacFileChecks) != 0; }
     // What the receiver sends first ("" for the sender, which answers).
     std::string start();
     // Takes handshake bytes from the front of `buffer` (leaving what follows
@@ -151,6 +162,7 @@ private:
     std::array<unsigned char, 32> rx_{}, tx_{}, check_{}, confirm_{}, transcript_{};
     std::uint8_t ciphers_;
     bool keyed_ = true;
+    bool gmac_ = true;
     std::uint8_t offered_ = 0, chosen_ = 0;
     bool answered_ = false;  // sender: its answer went out
     bool done_ = false;

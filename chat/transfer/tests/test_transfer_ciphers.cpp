@@ -408,3 +408,35 @@ TEST(GcmLibraries, EachOpensWhatTheOtherSealed) {
         EXPECT_EQ(bad.substr(0, 64).find("xxxx"), std::string::npos);
     }
 }
+
+// Files are checked by GMAC only where both sides can and say so; else by
+// Poly1305, as before. Either way both sides make the same check, and a
+// changed byte fails it.
+TEST(KeyedFileChecks, GmacWhereBothSidesTakeItPoly1305Otherwise) {
+    if (!GmacChecksAvailable()) GTEST_SKIP() << "no GMAC checks in this build or on this processor";
+    const std::string bytes = pattern(2 * kChunk + 3, 9);
+    struct Case {
+        bool receiver, sender, gmac;
+    };
+    for (const auto c :
+         {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}, Case{false, false, false}}) {
+        Pair p;
+        p.r.setGmacChecks(c.receiver);
+        p.s.setGmacChecks(c.sender);
+        ASSERT_TRUE(p.shake()) << p.r.error() << p.s.error();
+        ASSERT_TRUE(p.r.keyedChecks() && p.s.keyedChecks());
+        EXPECT_EQ(p.r.gmacChecks(), c.gmac) << c.receiver << c.sender;
+        EXPECT_EQ(p.s.gmacChecks(), c.gmac) << c.receiver << c.sender;
+        const auto tag = tagOf(*p.sc->fileCheck(0), bytes);
+        EXPECT_EQ(tagOf(*p.rc->fileCheck(0), bytes), tag);
+        auto changed = bytes;
+        changed[kChunk + 1] ^= 4;
+        EXPECT_NE(tagOf(*p.rc->fileCheck(0), changed), tag);
+        EXPECT_NE(tagOf(*p.rc->fileCheck(1), bytes), tag);
+    }
+    // Taking the bit out of the offer on the way does not pass the sender's signature check.
+    Pair stripped;
+    EXPECT_FALSE(stripped.shake([](std::string& wire, bool toSender) {
+        if (toSender) wire[32] = static_cast<char>(wire[32] & ~kGmacFileChecks);
+    }));
+}
