@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # File-transfer figures between two network namespaces joined by a veth
-# pair: the same file copied once with plain TCP (socat) and once with our
-# transfer (encryption on), each end in its own namespace and process; the
+# pair: the same file copied once with plain TCP (socat), once over TLS
+# (socat with OpenSSL, where it has it) and once with our transfer
+# (encryption on), each end in its own namespace and process; the
 # ratio of the two times; the receiving end's resident-size growth; then
 # many small files in a folder against one file of their total size.
 # Needs root (network namespaces); nothing reaches the real network.
@@ -78,6 +79,34 @@ plain_copy() {
   echo "$(calc "$t1 - $t0") $(awk '{ print $1 + $2 }' "$WORK/sender.cpu") $(awk '{ print $1 + $2 }' "$WORK/listener.cpu")"
 }
 
+# The same over TLS (socat with OpenSSL, a throwaway self-signed key, the
+# cipher TLS 1.3 picks): what an encrypted copy costs elsewhere. Left out
+# where socat or openssl has no TLS.
+TLS=0
+if socat -V 2>/dev/null | grep -q 'WITH_OPENSSL 1' && command -v openssl >/dev/null; then
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=bench -days 1 \
+    -keyout "$WORK/tls.key" -out "$WORK/tls.crt" 2>/dev/null && TLS=1
+fi
+tls_copy() {
+  rm -f "$WORK/tls.bin"
+  (TIMEFORMAT='%U %S'; time ip netns exec $B socat -u -b $SOCAT_BLOCK \
+    OPENSSL-LISTEN:7003,reuseaddr,cert="$WORK/tls.crt",key="$WORK/tls.key",verify=0 \
+    OPEN:"$WORK/tls.bin",creat,trunc) 2> "$WORK/tlslistener.cpu" &
+  local listener=$!
+  PIDS+=("$listener")
+  for _ in $(seq 100); do ip netns exec $B ss -ltn | grep -q ':7003 ' && break; sleep 0.05; done
+  local t0 t1
+  sync
+  t0=$(now)
+  (TIMEFORMAT='%U %S'; time ip netns exec $A socat -u -b $SOCAT_BLOCK OPEN:"$WORK/src/big.bin" \
+    OPENSSL:10.79.0.2:7003,verify=0) 2> "$WORK/tlssender.cpu"
+  wait "$listener"
+  t1=$(now)
+  cmp -s "$WORK/tls.bin" "$WORK/src/big.bin" || { echo "transfer-bench.sh: the TLS copy differs" >&2; exit 1; }
+  rm -f "$WORK/tls.bin"
+  echo "$(calc "$t1 - $t0") $(awk '{ print $1 + $2 }' "$WORK/tlssender.cpu") $(awk '{ print $1 + $2 }' "$WORK/tlslistener.cpu")"
+}
+
 # One transfer of PATH...: sender in A, receiver in B; prints the
 # receiver's figures.
 our_transfer() {
@@ -114,6 +143,11 @@ for run in $(seq "$RUNS"); do
     "$(calc "$plainSendCpu * 1024 / $MB")" "$(calc "$plainRecvCpu * 1024 / $MB")" \
     "$(calc "$(echo "$out" | field sender_cpu_seconds) * 1024 / $MB")" \
     "$(calc "$(echo "$out" | field cpu_seconds) * 1024 / $MB")"
+  if [ "$TLS" = 1 ]; then
+    read -r tls tlsSendCpu tlsRecvCpu < <(tls_copy)
+    printf '       TLS copy %6.2f s (%4.0f MiB/s), CPU seconds per GiB: sender %.2f receiver %.2f\n' \
+      "$tls" "$(calc "$MB / $tls")" "$(calc "$tlsSendCpu * 1024 / $MB")" "$(calc "$tlsRecvCpu * 1024 / $MB")"
+  fi
   # How long a 5 ms timer (standing for the chat) waited at most, each end.
   printf '       longest wait of the event loop: sender %s ms, receiver %s ms\n' \
     "$(echo "$out" | field sender_loop_gap_ms)" "$(echo "$out" | field loop_gap_ms)"

@@ -3,7 +3,8 @@
 // Prints, per datagram: signing one (sender), the receive path of a chat
 // node for a signed datagram with its companion from a pinned user, the
 // same node for an unsigned datagram of a user without keys, and an
-// encrypted private message received and confirmed. Then junk at 100,000
+// encrypted private message received and confirmed (sealed under ephemeral
+// keys, and by a copy of the build before to the lasting keys). Then junk at 100,000
 // datagrams a second (the clock of the node moves with them): companions
 // played back with old numbers, companions with fresh numbers and bad
 // signatures under a pinned name, announcements of made-up keys under
@@ -44,7 +45,7 @@ struct Capture : DatagramTransport {
 
 // A second copy's link (bob), whose datagrams are made here and fed to the node.
 struct Sender {
-    Sender() {
+    explicit Sender(std::string name = "bob", LinkBuild build = LinkBuild::Current) {
         SecureLink::Hooks h;
         h.send = [this](std::string_view b) { out.emplace_back(b); };
         h.process = [](std::string_view, Trust) {};
@@ -57,8 +58,8 @@ struct Sender {
                                                   std::chrono::system_clock::now().time_since_epoch())
                                                   .count());
         };
-        link = std::make_unique<SecureLink>(Identity::generate(), PinStore{}, std::filesystem::path{}, h);
-        link->setMyName("bob");
+        link = std::make_unique<SecureLink>(Identity::generate(), PinStore{}, std::filesystem::path{}, h, build);
+        link->setMyName(name);
     }
     std::vector<std::string> out;
     std::unique_ptr<SecureLink> link;
@@ -141,6 +142,32 @@ int main(int argc, char** argv) {
         node.onDatagram(d);
     }
     const double privateCost = nsPer(Clock::now() - t0, m);
+    const auto shownPrivate = ports.shown - shownBefore;
+
+    // The same from a copy of the build before: sealed to the lasting keys.
+    Sender old("old", LinkBuild::Before);
+    node.onDatagram("old|C/0");
+    old.link->announce();
+    for (const auto& d : old.out) node.onDatagram(d);
+    for (const auto& d : transport.sent) {
+        Trust t;
+        old.link->incoming(d, t);
+    }
+    old.out.clear();
+    for (std::size_t i = 0; i < m; ++i)
+        old.link->sendPrivate("me",
+                              "\xC3\x9F"
+                              "alert " +
+                                  std::to_string(i));
+    std::vector<std::string> sealedLasting = std::move(old.out);
+    const auto shownBeforeLasting = ports.shown;
+    t0 = Clock::now();
+    for (const auto& d : sealedLasting) {
+        ports.now += 10;
+        node.onDatagram(d);
+    }
+    const double lastingCost = nsPer(Clock::now() - t0, m);
+    const auto shownLasting = ports.shown - shownBeforeLasting;
 
     // The library's verification alone, for comparison on this machine.
     const auto keys = crypto::SigningKeysFromSeed(std::string(32, 's'));
@@ -209,7 +236,9 @@ int main(int argc, char** argv) {
     std::printf("unsigned datagram of a user without keys, the node:  %8.0f ns  (%.0f per second)\n", unsigned_,
                 1e9 / unsigned_);
     std::printf("encrypted private alert received and confirmed:      %8.0f ns  (%zu shown)\n", privateCost,
-                ports.shown - shownBefore);
+                shownPrivate);
+    std::printf("... sealed to the lasting keys (the build before):    %8.0f ns  (%zu shown)\n", lastingCost,
+                shownLasting);
     const auto share = [](double ns) { return ns * 100000.0 / 1e9 * 100.0; };
     std::printf("junk at 100,000 a second, per datagram and share of one core:\n");
     std::printf("  companions played back (old numbers), pinned name: %8.0f ns  (%.1f %% of a core)\n", playedCost,

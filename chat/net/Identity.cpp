@@ -296,6 +296,31 @@ std::string PinStore::KeyHash(const std::string& signPublic) {
     return crypto::Hash("lanyx key " + signPublic).substr(0, 16);
 }
 
+AgreedKey::AgreedKey(AgreedKey&& other) noexcept : box_(std::move(other.box_)), key_(std::move(other.key_)) {
+    other.clear();
+}
+
+AgreedKey& AgreedKey::operator=(AgreedKey&& other) noexcept {
+    if (this != &other) {
+        clear();
+        box_ = std::move(other.box_);
+        key_ = std::move(other.key_);
+        other.clear();
+    }
+    return *this;
+}
+
+void AgreedKey::keep(std::string_view box, std::string key) {
+    clear();
+    box_.assign(box);
+    key_ = std::move(key);
+}
+
+void AgreedKey::clear() {
+    crypto::Wipe(key_);
+    box_.clear();
+}
+
 bool PinStore::pinNew(std::string_view name, const std::string& sign, const std::string& box, bool opens,
                       std::int64_t now) {
     if (!IsValidUserName(name)) return false;
@@ -321,7 +346,7 @@ bool PinStore::pinChecked(std::string_view name, const std::string& sign, const 
     if (const auto it = pins_.find(key); it != pins_.end()) {
         if (!it->second.checked && checked_ >= kMaxChecked) return false;
         nowChecked(key, it->second);
-        it->second = Pin{sign, box, true, opens, now, {}, {}, true, false, {}, 0};
+        it->second = Pin{sign, box, true, opens, now, {}, {}, true, false, {}, 0, false, {}};
         return true;
     }
     Pin pin;
@@ -342,6 +367,7 @@ bool PinStore::markChecked(std::string_view name, std::int64_t now) {
     if (pin.changed()) {
         pin.signPublic = std::exchange(pin.newSign, {});
         pin.boxPublic = std::exchange(pin.newBox, {});
+        pin.agreed.clear();
         pin.opensSealed = pin.newOpensSealed;
         pin.heard = now;
         pin.announcesEphemeral = false;  // the new key's own announcements tell
@@ -371,6 +397,7 @@ bool PinStore::keepKnown(std::string_view name) {
 bool PinStore::updateBox(std::string_view name, const std::string& box, bool opens) {
     const auto it = pins_.find(toLower(name));
     if (it == pins_.end() || (it->second.boxPublic == box && it->second.opensSealed == opens)) return false;
+    if (it->second.boxPublic != box) it->second.agreed.clear();
     it->second.boxPublic = box;
     it->second.opensSealed = opens;
     return true;

@@ -40,6 +40,33 @@ struct LoadedIdentity {
 // old key is never overwritten.
 LoadedIdentity LoadOrCreateIdentity(const std::filesystem::path& dataDir);
 
+// The key agreed between our lasting key pair and a pinned one's
+// (crypto::SharedKey), kept beside the pin once computed, so that a line
+// sealed to the lasting keys costs no key agreement each. It is wiped with
+// the pin, when the pinned agreement key changes, and when the pin is
+// copied (a copy starts without it).
+class AgreedKey {
+public:
+    AgreedKey() = default;
+    AgreedKey(const AgreedKey&) {}
+    AgreedKey& operator=(const AgreedKey& other) {
+        if (this != &other) clear();
+        return *this;
+    }
+    AgreedKey(AgreedKey&& other) noexcept;
+    AgreedKey& operator=(AgreedKey&& other) noexcept;
+    ~AgreedKey() { clear(); }
+    // The key agreed with `box`; null when none is kept for it.
+    const std::string* find(std::string_view box) const { return !key_.empty() && box_ == box ? &key_ : nullptr; }
+    void keep(std::string_view box, std::string key);
+    void clear();
+    bool empty() const { return key_.empty(); }
+
+private:
+    std::string box_;
+    std::string key_;
+};
+
 // The keys known for other users' names, by the name in lower case. The
 // first key heard for a name is pinned automatically ("new, not checked");
 // the user marks it checked after comparing the safety number; a different
@@ -83,6 +110,8 @@ public:
         // The pinned key announced ephemeral keys: from then on only what is
         // sealed under them is taken from it, and sent to it.
         bool announcesEphemeral = false;
+        // Agreed with boxPublic, once a line sealed to it was opened or sealed.
+        mutable AgreedKey agreed;
         bool changed() const { return !newSign.empty(); }
     };
     // An automatic pin that made room for another: the name's key is known

@@ -389,7 +389,7 @@ void SecureLink::confirm(const std::string& senderUtf8) {
 }
 
 void SecureLink::verifiedFrom(const std::string& senderUtf8) {
-    const IpAddress address = hooks_.source ? hooks_.source() : IpAddress{};
+    const IpAddress address = currentSource();
     if (address && hooks_.sourceVerified) hooks_.sourceVerified(address, senderUtf8);
     // A copy that may offer what is fetched from it (files): whether the key is really at that address
     // (a source address is easily made up), before anything connects there.
@@ -420,7 +420,7 @@ bool SecureLink::refusedUnchecked(const std::string& senderUtf8, const std::stri
 }
 
 bool SecureLink::verifyAllowed(const std::string& signKey, const std::string& senderUtf8) {
-    const IpAddress address = hooks_.source ? hooks_.source() : IpAddress{};
+    const IpAddress address = currentSource();
     using Verdict = VerifyBudget::Verdict;
     const auto verdict = verifyBudget_.take(hooks_.ticks(), address, signKey);
     if (verdict == Verdict::Allowed) return true;
@@ -436,7 +436,7 @@ bool SecureLink::verifyAllowed(const std::string& signKey, const std::string& se
 }
 
 void SecureLink::proven(const std::string& signKey) {
-    const IpAddress address = hooks_.source ? hooks_.source() : IpAddress{};
+    const IpAddress address = currentSource();
     // Bounded by the keys that can be verified: pinned ones and our own.
     verifyBudget_.proven(signKey, address, pins_.size() + 64);
 }

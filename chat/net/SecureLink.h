@@ -260,6 +260,21 @@ public:
     static constexpr std::uint32_t kVerifyAllBurst = 4096;
     static constexpr std::uint32_t kVerifyAllPerSecond = 4000;
     static constexpr std::uint32_t kVerifyReserve = 1024;
+    // Announcements the budget left unchecked are kept (this many at most,
+    // the newest of each name) and checked again every kRecheckMs as the
+    // budget allows, oldest first: a segment of many of our copies answering
+    // at once is pinned in its turn, and none of them is judged a copy
+    // without keys meanwhile.
+    static constexpr std::size_t kMaxUnchecked = 20000;
+    static constexpr std::uint32_t kRecheckMs = 250;
+    // A key waiting for its pin whose copy answers a challenge at the
+    // address it announced from is pinned without waiting for the pace of
+    // new pins (a made-up source address never sees the challenge): this
+    // many challenges at once, then one per kPinChallengeRefillMs; this many
+    // keys per address so.
+    static constexpr std::uint32_t kPinChallengeBurst = 512;
+    static constexpr std::uint32_t kPinChallengeRefillMs = 1;
+    static constexpr std::uint32_t kProvenPinsPerAddress = kPinBurst;
     // Asking a user for his keys, and answering an ask: at most once in this long.
     static constexpr std::uint32_t kAskEveryMs = 3000;
 
@@ -411,7 +426,15 @@ private:
         std::uint32_t unsignedAt = 0;
         bool unsignedSeen = false;
         bool accompanied = false;
+        // A companion, or an announcement the budget left unchecked, came
+        // under the name: a copy that signs, never judged one without keys
+        // merely for the time it waited.
+        bool signs = false;
         std::string firstHash;
+    };
+    struct Unchecked {
+        std::string bytes;
+        IpAddress source;
     };
     struct RenameWait {
         std::uint32_t at = 0;  // the last rename told
@@ -495,6 +518,9 @@ private:
     void rememberKeys(bool asSender, const Ephemeral& mine, const std::string& theirStatic,
                       const std::string& theirEphemeral, const crypto::PrivateKeys& keys);
     void forgetKeys();
+    // The key agreed between our lasting keys and the pin's: one X25519
+    // per pin, kept with it (PinStore::Pin::agreed). A copy the caller wipes.
+    std::optional<std::string> lastingKey(const PinStore::Pin& pin) const;
     // Signed at a time within kMaxSkewMicros of ours; a sender whose clock
     // is off is logged once.
     bool fresh(const std::string& senderUtf8, std::uint64_t seq);
@@ -509,6 +535,20 @@ private:
     bool pinAllowed(IpAddress address);
     void pinWaiting();
     void schedulePinRetry();
+    // The announcement of a listed name was left unchecked by the budget:
+    // kept to be checked in its turn (recheckAnnouncements).
+    void deferAnnouncement(const std::string& lowerName, std::string_view bytes);
+    void recheckAnnouncements();
+    void scheduleRecheck();
+    // A key waiting for its pin: its copy is challenged at the address it
+    // announced from (at the pace of kPinChallengeBurst), and pinned once it
+    // answers from there (onAnswer).
+    void challengeForPin(const std::string& lowerName);
+    bool pinnedByAnswer(const std::string& lowerName, std::string_view senderWire, std::string_view signedPart,
+                        std::string_view signature, IpAddress address);
+    // The address of the datagram in hand: the transport's, or the one a
+    // kept announcement came from while it is checked again.
+    IpAddress currentSource() const;
     // Whether a name of a copy without keys may be newly remembered now.
     bool noteAllowed(IpAddress address);
     // A datagram our copies sign came under a name without a key (see
@@ -594,7 +634,15 @@ private:
     // name that has no key: noteListed takes them.
     std::string unlistedName_, unlistedHash_;
     KeyedLimiter<IpAddress> pinLimit_{{kPinBurst, kPinRefillMs}, {kPinAllBurst, kPinAllRefillMs}};  // by sender address
-    std::deque<std::string> pinQueue_;  // lower-case names whose pin waits
+    std::deque<std::string> pinQueue_;                      // lower-case names whose pin waits
+    std::unordered_map<std::string, Unchecked> unchecked_;  // by lower-case name
+    std::deque<std::string> uncheckedOrder_;                // as they came (names may repeat)
+    bool recheckQueued_ = false;
+    bool rechecking_ = false;
+    bool recheckRefused_ = false;
+    IpAddress recheckSource_;
+    TokenBucket pinChallengeRate_{kPinChallengeBurst, kPinChallengeRefillMs};
+    std::unordered_map<IpAddress, std::uint32_t> provenPins_;  // pinned by an answer, per address
     bool pinRetryQueued_ = false;
     KeyedLimiter<IpAddress> noteLimit_{{kNoteBurst, kNoteRefillMs},
                                        {kNoteAllBurst, kNoteAllRefillMs}};  // by sender address

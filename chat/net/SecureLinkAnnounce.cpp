@@ -90,9 +90,13 @@ void SecureLink::pinWaiting() {
         if (p == peers_.end() || !p->second.pinWaits || p->second.signPublic.empty()) continue;
         auto& peer = p->second;
         if (pins_.find(key) || !pinAllowed(peer.from)) {
-            if (pins_.find(key)) peer.pinWaits = false;
-            else pinQueue_.push_back(key);
-            if (pinLimit_.exhausted(hooks_.ticks())) break;
+            if (pins_.find(key)) {
+                peer.pinWaits = false;
+            } else {
+                pinQueue_.push_back(key);
+                challengeForPin(key);
+            }
+            if (pinLimit_.exhausted(hooks_.ticks()) && pinChallengeRate_.left(hooks_.ticks()) == 0) break;
             continue;
         }
         peer.pinWaits = false;
@@ -102,6 +106,108 @@ void SecureLink::pinWaiting() {
         showState(key);
     }
     schedulePinRetry();
+}
+
+void SecureLink::deferAnnouncement(const std::string& lowerName, std::string_view bytes) {
+    if (const auto it = listedKeyless_.find(lowerName); it != listedKeyless_.end()) it->second.signs = true;
+    if (rechecking_) recheckRefused_ = true;
+    auto [it, added] = unchecked_.try_emplace(lowerName);
+    if (added && unchecked_.size() > kMaxUnchecked) {
+        unchecked_.erase(it);
+        return;
+    }
+    // The newest of a name replaces what was kept; one refused again keeps its place in front.
+    if (!added && rechecking_) return;
+    it->second = Unchecked{std::string(bytes), currentSource()};
+    if (added && rechecking_) uncheckedOrder_.push_front(lowerName);
+    else if (added) uncheckedOrder_.push_back(lowerName);
+    scheduleRecheck();
+}
+
+void SecureLink::scheduleRecheck() {
+    if (recheckQueued_ || unchecked_.empty() || !hooks_.callAfter) return;
+    recheckQueued_ = true;
+    const std::weak_ptr<int> alive = alive_;
+    hooks_.callAfter(kRecheckMs, [this, alive] {
+        if (alive.expired()) return;
+        recheckQueued_ = false;
+        // A pump without timers calls back at once: never from inside a pass.
+        if (!rechecking_) recheckAnnouncements();
+    });
+}
+
+void SecureLink::recheckAnnouncements() {
+    rechecking_ = true;
+    while (!uncheckedOrder_.empty()) {
+        const auto key = uncheckedOrder_.front();
+        const auto it = unchecked_.find(key);
+        if (it == unchecked_.end()) {
+            uncheckedOrder_.pop_front();
+            continue;
+        }
+        const Unchecked u = std::move(it->second);
+        unchecked_.erase(it);
+        uncheckedOrder_.pop_front();
+        recheckSource_ = u.source;
+        recheckRefused_ = false;
+        // As it came, but from where it came then.
+        if (const auto d = split(u.bytes)) onAnnounce(cp1252::toUtf8(d->sender), u.bytes, d->payload);
+        recheckSource_ = {};
+        if (recheckRefused_) break;  // the budget is out: the rest at the next pass
+    }
+    rechecking_ = false;
+    scheduleRecheck();
+}
+
+IpAddress SecureLink::currentSource() const {
+    if (rechecking_) return recheckSource_;
+    return hooks_.source ? hooks_.source() : IpAddress{};
+}
+
+void SecureLink::challengeForPin(const std::string& lowerName) {
+    const auto p = peers_.find(lowerName);
+    if (p == peers_.end() || !p->second.pinWaits || !p->second.from || !hooks_.sendTo || !active_) return;
+    const auto& peer = p->second;
+    if (const auto n = provenPins_.find(peer.from); n != provenPins_.end() && n->second >= kProvenPinsPerAddress)
+        return;
+    const auto now = hooks_.ticks();
+    if (challenges_.size() >= kPinChallengeBurst + 256)
+        std::erase_if(challenges_, [&](const auto& c) { return now - c.second.at > kChallengeMs; });
+    const bool pending = std::any_of(challenges_.begin(), challenges_.end(), [&](const auto& c) {
+        return c.second.name == lowerName && now - c.second.at <= kChallengeMs;
+    });
+    if (pending || challenges_.size() >= kPinChallengeBurst + 256 || !pinChallengeRate_.take(now)) return;
+    auto nonce = crypto::RandomBytes(kNonceBytes);
+    const auto display = cp1252::fromUtf8(lowerName);
+    challenges_[nonce] = Challenge{lowerName, peer.from, now};
+    hooks_.sendTo(peer.from, myWire_ + "|" + std::string(secure::Challenge) + display + "|" + crypto::ToBase64(nonce));
+}
+
+bool SecureLink::pinnedByAnswer(const std::string& lowerName, std::string_view senderWire, std::string_view signedPart,
+                                std::string_view signature, IpAddress address) {
+    const auto p = peers_.find(lowerName);
+    if (p == peers_.end() || !p->second.pinWaits || p->second.signPublic.empty() || p->second.from != address ||
+        pins_.find(lowerName))
+        return false;
+    auto& peer = p->second;
+    if (!verifyAllowed(peer.signPublic, cp1252::toUtf8(senderWire)) ||
+        !crypto::Verify(signedPart, signature, peer.signPublic))
+        return false;
+    auto& count = provenPins_[address];
+    if (provenPins_.size() > kMaxUnchecked) {
+        provenPins_.clear();
+        return false;
+    }
+    if (count >= kProvenPinsPerAddress) return false;
+    if (!pins_.pinNew(lowerName, peer.signPublic, peer.boxPublic, listHas(peer.caps, "box"), nowSeconds()))
+        return false;
+    ++count;
+    if (!peer.ephemeral.empty()) pins_.noteEphemeral(lowerName);
+    peer.pinWaits = false;
+    peer.confirmed = true;
+    pinsChanged();
+    showState(cp1252::toUtf8(senderWire));
+    return true;
 }
 
 void SecureLink::schedulePinRetry() {
@@ -169,7 +275,13 @@ void SecureLink::onAnnounce(std::string_view sender, std::string_view bytes, std
     // Checked on the budget of the sender's address, unless the key was
     // verified from there before: junk under made-up names claiming a
     // known (public) key costs its sender, never that key's owner.
-    if (refusedUnchecked(name, *signPk, fromBe64(*tail), "announcement") || !verifyAllowed(*signPk, name)) return;
+    if (refusedUnchecked(name, *signPk, fromBe64(*tail), "announcement")) return;
+    if (!verifyAllowed(*signPk, name)) {
+        // Checked in its turn: a copy of ours is not taken for one without
+        // keys, nor left unpinned, for arriving among many at once.
+        deferAnnouncement(key, bytes);
+        return;
+    }
     const auto signedPart = bytes.substr(0, bytes.size() - f[4].size());
     if (!crypto::Verify(std::string(kAnnounceTag) + std::string(signedPart) + tail->substr(0, kSeqBytes),
                         tail->substr(kSeqBytes), *signPk)) {
@@ -184,7 +296,7 @@ void SecureLink::onAnnounce(std::string_view sender, std::string_view bytes, std
     const bool renamed = formerPin && carryOver(former, name, *signPk);
     const auto* pin = pins_.find(key);
     const auto* gone = pin ? nullptr : pins_.former(key);
-    const IpAddress source = hooks_.source ? hooks_.source() : IpAddress{};
+    const IpAddress source = currentSource();
     auto& peer = peers_[key];
     const bool first = peer.signPublic.empty() && peer.offeredSign.empty();
     std::string eph;
@@ -269,13 +381,15 @@ void SecureLink::onAnnounce(std::string_view sender, std::string_view bytes, std
         listedKeyless_.erase(key);
         peer.from = source;
         if (!std::exchange(peer.pinWaits, true)) {
-            // Pinned in its turn (pinWaiting); until then nothing private
-            // goes to the name in the clear.
-            if (pinQueue_.size() < kMaxHeld) pinQueue_.push_back(key);
+            // Pinned in its turn (pinWaiting), or when its copy answers at
+            // that address; until then nothing private goes to the name in
+            // the clear.
+            if (pinQueue_.size() < kMaxUnchecked) pinQueue_.push_back(key);
             log("Keys not pinned yet", "Key of " + shorten(sender) + " waits to be pinned: too many new keys at once");
             showState(name);
             schedulePinRetry();
         }
+        challengeForPin(key);
     } else if (pins_.pinNew(key, *signPk, *boxPk, opens, nowSeconds())) {
         listedKeyless_.erase(key);
         if (!eph.empty()) pins_.noteEphemeral(key);

@@ -86,10 +86,19 @@ void SecureLink::onAnswer(std::string_view senderWire, std::string_view payload)
     if (it == challenges_.end() || it->second.name != senderKey || hooks_.ticks() - it->second.at > kChallengeMs)
         return;
     const auto* key = verifyKeyFor(senderKey);
+    const std::string signedPart = std::string(kAnswerTag) + std::string(senderWire) + '\0' +
+                                   std::string(payload.substr(0, bar)) + '\0' + raw->substr(0, kNonceBytes);
+    if (!key && !isOwn(senderKey)) {
+        // A key waiting for its pin, answering at the address it announced from.
+        // Spent either way: one left unchecked by the budget is asked again in its turn.
+        const auto address = it->second.address;
+        challenges_.erase(it);
+        if (!pinnedByAnswer(senderKey, senderWire, signedPart, raw->substr(kNonceBytes), address)) return;
+        if (hooks_.sourceProven) hooks_.sourceProven(address, sender);
+        return;
+    }
     if (!key || isOwn(senderKey) || !verifyAllowed(*key, sender)) return;
-    if (!crypto::Verify(std::string(kAnswerTag) + std::string(senderWire) + '\0' + std::string(payload.substr(0, bar)) +
-                            '\0' + raw->substr(0, kNonceBytes),
-                        raw->substr(kNonceBytes), *key)) {
+    if (!crypto::Verify(signedPart, raw->substr(kNonceBytes), *key)) {
         log("Bad signature",
             "Answer to a challenge from " + shorten(sender) + " does not match the key pinned for the name");
         return;
@@ -212,10 +221,12 @@ bool SecureLink::keepKnownKey(std::string_view name) {
 
 void SecureLink::forget(std::string_view name) {
     peers_.erase(toLower(name));
+    if (const auto* pin = pins_.find(name)) pin->agreed.clear();
 }
 
 void SecureLink::forgetSessions() {
     peers_.clear();
+    for (const auto& [name, pin] : pins_.all()) pin.agreed.clear();
 }
 
 void SecureLink::saveLater(bool& queued, std::uint32_t ms, void (SecureLink::*save)()) {

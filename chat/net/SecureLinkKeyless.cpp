@@ -35,11 +35,12 @@ void SecureLink::noteUnsigned(const std::string& lowerName, std::string_view byt
 
 void SecureLink::noteCompanion(const std::string& lowerName, std::string_view payload) {
     const auto it = listedKeyless_.find(lowerName);
-    if (it == listedKeyless_.end() || !it->second.unsignedSeen || it->second.accompanied ||
-        hooks_.ticks() - it->second.unsignedAt > kUnsignedGraceMs)
-        return;
+    if (it == listedKeyless_.end() || it->second.accompanied) return;
     const auto raw = crypto::FromBase64(payload);
     if (!raw || !companionSized(raw->size())) return;
+    // Copies without keys never send one; what it signs is checked once its key is known.
+    it->second.signs = true;
+    if (!it->second.unsignedSeen || hooks_.ticks() - it->second.unsignedAt > kUnsignedGraceMs) return;
     // Our copies sign what they send right after it; the signature itself
     // is checked once a key is known, so this only tells our copies from
     // those that never sign.
@@ -54,6 +55,9 @@ bool SecureLink::keyless(const std::string& lowerName) const {
     const auto now = hooks_.ticks();
     // What our copies sign came unsigned: a copy without keys, at once.
     if (it->second.unsignedSeen && now - it->second.unsignedAt > kUnsignedGraceMs) return true;
+    // Listed this long without a key: unless it sent what only our copies
+    // send, and its key waits to be checked.
+    if (it->second.signs || unchecked_.count(lowerName)) return false;
     return now - it->second.at >= kKeylessAfterMs;
 }
 
@@ -70,7 +74,7 @@ void SecureLink::noteListed(const std::string& name) {
     if (const auto p = peers_.find(key); p != peers_.end() && !p->second.signPublic.empty()) return;
     Listed l;
     l.at = hooks_.ticks();
-    l.source = hooks_.source ? hooks_.source() : IpAddress{};
+    l.source = currentSource();
     if (unlistedName_ == key) {
         l.unsignedSeen = true;
         l.unsignedAt = l.at;
@@ -108,7 +112,8 @@ void SecureLink::sweepKeyless() {
     // A flood of names is taken a slice at a time: the rest waits for the next walk.
     std::size_t budget = kSweepSlice;
     for (auto it = listedKeyless_.begin(); it != listedKeyless_.end() && budget > 0;) {
-        if (now - it->second.at < kKeylessAfterMs) {
+        // An announcement waiting for its check: judged once checked.
+        if (now - it->second.at < kKeylessAfterMs || unchecked_.count(it->first)) {
             ++it;
             continue;
         }

@@ -32,6 +32,13 @@ std::optional<crypto::PrivateKeys> SecureLink::privateKeys(bool asSender, const 
                                      theirStatic, theirEphemeral);
 }
 
+std::optional<std::string> SecureLink::lastingKey(const PinStore::Pin& pin) const {
+    if (const auto* kept = pin.agreed.find(pin.boxPublic)) return *kept;
+    auto shared = crypto::SharedKey(id_.boxSecret, id_.boxPublic, pin.boxPublic);
+    if (shared) pin.agreed.keep(pin.boxPublic, *shared);
+    return shared;
+}
+
 void SecureLink::rememberKeys(bool asSender, const Ephemeral& mine, const std::string& theirStatic,
                               const std::string& theirEphemeral, const crypto::PrivateKeys& keys) {
     if (derived_.size() >= 256) forgetKeys();
@@ -123,7 +130,7 @@ void SecureLink::onEncrypted(std::string_view senderWire, std::string_view paylo
     const auto tryKey = [&](const std::string& box) {
         if (plain || box.empty()) return;
         if (shared) crypto::Wipe(*shared);
-        shared = crypto::SharedKey(id_.boxSecret, id_.boxPublic, box);
+        shared = pin && box == pin->boxPublic ? lastingKey(*pin) : crypto::SharedKey(id_.boxSecret, id_.boxPublic, box);
         if (shared) plain = crypto::Open(*shared, sealed, ad);
         if (plain) openedBy = box;
     };
@@ -301,7 +308,7 @@ void SecureLink::onReceipt(std::string_view senderWire, std::string_view payload
             log("Private message refused", "Receipt from " + shorten(sender) + " sealed the old way refused");
             return;
         }
-        auto shared = crypto::SharedKey(id_.boxSecret, id_.boxPublic, pin->boxPublic);
+        auto shared = lastingKey(*pin);
         if (!shared) return;
         ok = crypto::Open(*shared, std::string_view(*raw).substr(kSeqBytes), ad).has_value();
         crypto::Wipe(*shared);
@@ -409,7 +416,7 @@ bool SecureLink::seal(Outgoing& o, std::uint64_t seq) {
         if (!keys) return false;
         rememberKeys(true, ephemeral_, pin->boxPublic, peer->second.ephemeral, *keys);
     } else {
-        shared = crypto::SharedKey(id_.boxSecret, id_.boxPublic, pin->boxPublic);
+        shared = lastingKey(*pin);
         if (!shared) return false;
     }
     const std::string seq8 = be64(seq);

@@ -968,3 +968,81 @@ TEST(PreviousNames, KeepTheLatestFewForAMonthAndReadBackWhatMakesSense) {
     EXPECT_EQ(odd.all(), (std::vector<PreviousName>{{"zed", 9}, {"a", 1}, {"b", 1}, {"c", 1}}));
     EXPECT_TRUE(PreviousNames::fromText("something else\nann\t5\n").all().empty());
 }
+
+// The key agreed with a pin is kept beside it: every change of the pin's
+// agreement key, and every way the pin goes, takes it along.
+TEST(KnownKeys, TheKeyAgreedWithAPinGoesWithThePinAndWithItsKey) {
+    const std::string sign(32, 's'), box(32, 'b'), other(32, 'o'), agreed(32, 'k');
+    struct Case {
+        const char* what;
+        std::function<const PinStore::Pin*(PinStore&)> change;  // the pin under "ann" afterwards
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"erased and pinned again",
+         [&](PinStore& p) {
+             p.erase("ann");
+             p.pinNew("ann", sign, box, true, 2);
+             return p.find("ann");
+         },
+         false},
+        {"another agreement key",
+         [&](PinStore& p) {
+             p.updateBox("ann", other, true);
+             return p.find("ann");
+         },
+         false},
+        {"the same agreement key",
+         [&](PinStore& p) {
+             p.updateBox("ann", box, false);
+             return p.find("ann");
+         },
+         true},
+        {"a changed key accepted",
+         [&](PinStore& p) {
+             p.setPending("ann", other, other, true);
+             p.markChecked("ann", 2);
+             return p.find("ann");
+         },
+         false},
+        {"a changed key refused",
+         [&](PinStore& p) {
+             p.setPending("ann", other, other, true);
+             p.keepKnown("ann");
+             return p.find("ann");
+         },
+         true},
+        {"checked over it",
+         [&](PinStore& p) {
+             p.pinChecked("ann", other, box, true, 2);
+             return p.find("ann");
+         },
+         false},
+        {"renamed",
+         [&](PinStore& p) {
+             p.rename("ann", "anna");
+             return p.find("anna");
+         },
+         false},
+        {"a copy of the store",
+         [&](PinStore& p) {
+             static PinStore copy;
+             copy = p;
+             return copy.find("ann");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        PinStore pins;
+        ASSERT_TRUE(pins.pinNew("ann", sign, box, true, 1));
+        pins.find("ann")->agreed.keep(box, agreed);
+        ASSERT_TRUE(pins.find("ann")->agreed.find(box)) << c.what;
+        EXPECT_FALSE(pins.find("ann")->agreed.find(other)) << c.what;
+        const auto* after = c.change(pins);
+        ASSERT_TRUE(after) << c.what;
+        EXPECT_EQ(!after->agreed.empty(), c.kept) << c.what;
+        if (c.kept) {
+            EXPECT_EQ(*after->agreed.find(after->boxPublic), agreed) << c.what;
+        }
+    }
+}

@@ -903,3 +903,38 @@ TEST(LinkBuild, TheBuildBeforeAnnouncesVersionOneWithNoneOfTheNewerItems) {
             EXPECT_EQ(caps.find(item) != std::string::npos, c.newer) << caps << " " << item;
     }
 }
+
+// A line sealed to the lasting keys (as the build before seals every line)
+// costs one key agreement per pin, not one per line: the key agreed is kept
+// with the pin, goes with it, and a new key under the name is agreed anew.
+TEST_F(Secure, LinesSealedToTheLastingKeysOpenBeforeAndAfterTheKeyIsReplaced) {
+    auto dan = previousBuild("dan");
+    dan->node.SendPrivate("bob " + A + "one");
+    dan->node.SendPrivate("bob " + A + "two");
+    seg.runFor(100);
+    EXPECT_EQ(ofKind(bob, "alert"), (std::vector<std::string>{"dan:one", "dan:two"}));
+    const auto* pin = bob.node.secure()->pins().find("dan");
+    ASSERT_TRUE(pin);
+    const auto* kept = pin->agreed.find(pin->boxPublic);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, crypto::SharedKey(bob.node.secure()->identity().boxSecret, bob.node.secure()->identity().boxPublic,
+                                       pin->boxPublic));
+
+    // dan's copy was reinstalled: a new key under his name, which bob accepts.
+    dan->node.CloseNetwork();
+    seg.runFor(100);
+    dan = previousBuild("dan");
+    ASSERT_EQ(bob.node.KeyStateOf("dan"), KeyState::Changed);
+    ASSERT_TRUE(bob.node.secure()->markChecked("dan"));
+    pin = bob.node.secure()->pins().find("dan");
+    ASSERT_TRUE(pin);
+    EXPECT_TRUE(pin->agreed.empty());
+    dan->node.SendPrivate("bob " + A + "three");
+    EXPECT_TRUE(bob.node.SendPrivate("dan " + A + "back").encrypted);
+    seg.runFor(100);
+    EXPECT_EQ(ofKind(bob, "alert").back(), "dan:three");
+    EXPECT_EQ(ofKind(*dan, "alert"), std::vector<std::string>{"bob:back"});
+    ASSERT_FALSE(bob.rec.deliveries.empty());
+    EXPECT_EQ(bob.rec.deliveries.back().state, Delivery::Delivered);
+    EXPECT_TRUE(pin->agreed.find(pin->boxPublic));
+}

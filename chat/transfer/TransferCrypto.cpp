@@ -1,6 +1,9 @@
 #include "TransferCrypto.h"
 
 #include "Crypto.h"
+#if LANYX_HAVE_LIBCRYPTO
+#include "GcmLibCrypto.h"
+#endif
 
 #include <sodium.h>
 
@@ -180,24 +183,41 @@ private:
 // Frames sealed with AES-256-GCM. Each direction has a key of its own for
 // this connection only, and the nonce is the frame's number in that
 // direction (never sent): a frame opens only at its place in the order, and
-// no key and nonce are ever used twice.
+// no key and nonce are ever used twice. Computed by libcrypto where the build
+// has it (its contexts keyed once per connection), else by libsodium: the
+// frames are the same.
 class GcmCipher : public FrameCipher {
 public:
     static constexpr std::size_t kTag = crypto_aead_aes256gcm_ABYTES;
 
-    GcmCipher(const std::array<unsigned char, 32>& tx, const std::array<unsigned char, 32>& rx)
-        : push_(std::make_unique<crypto_aead_aes256gcm_state>()),
-          pull_(std::make_unique<crypto_aead_aes256gcm_state>()) {
+    GcmCipher(const std::array<unsigned char, 32>& tx, const std::array<unsigned char, 32>& rx, bool libcrypto) {
         static_assert(crypto_aead_aes256gcm_KEYBYTES == 32);
+#if LANYX_HAVE_LIBCRYPTO
+        static_assert(libcrypto::GcmContext::kTagBytes == kTag &&
+                      libcrypto::GcmContext::kNonceBytes == crypto_aead_aes256gcm_NPUBBYTES);
+        if (libcrypto) {
+            sealing_ = libcrypto::GcmContext::make(tx, true);
+            opening_ = libcrypto::GcmContext::make(rx, false);
+            if (sealing_ && opening_) return;
+            sealing_.reset();
+            opening_.reset();
+        }
+#else
+        (void)libcrypto;
+#endif
+        push_ = std::make_unique<crypto_aead_aes256gcm_state>();
+        pull_ = std::make_unique<crypto_aead_aes256gcm_state>();
         crypto_aead_aes256gcm_beforenm(push_.get(), tx.data());
         crypto_aead_aes256gcm_beforenm(pull_.get(), rx.data());
     }
     ~GcmCipher() override {
-        sodium_memzero(push_.get(), sizeof *push_);
-        sodium_memzero(pull_.get(), sizeof *pull_);
+        if (push_) sodium_memzero(push_.get(), sizeof *push_);
+        if (pull_) sodium_memzero(pull_.get(), sizeof *pull_);
     }
     std::string seal(std::string_view plain) override {
-        std::string out(plain);
+        std::string out;
+        out.reserve(plain.size() + kTag);
+        out.assign(plain);
         sealTail(out, 0);
         return out;
     }
@@ -206,6 +226,12 @@ public:
         buffer.resize(buffer.size() + kTag);
         auto* p = reinterpret_cast<unsigned char*>(buffer.data() + from);
         const auto nonce = nextNonce(sent_);
+#if LANYX_HAVE_LIBCRYPTO
+        if (sealing_) {
+            if (!sealing_->seal(p, n, p + n, nonce.data())) throw std::runtime_error("AES-256-GCM failed");
+            return;
+        }
+#endif
         crypto_aead_aes256gcm_encrypt_detached_afternm(p, p + n, nullptr, p, n, nullptr, 0, nullptr, nonce.data(),
                                                        push_.get());
     }
@@ -220,13 +246,22 @@ public:
         if (size < kTag || opened_ == kLast) return std::nullopt;
         auto* p = reinterpret_cast<unsigned char*>(data);
         auto nonce = nonceOf(opened_);
+#if LANYX_HAVE_LIBCRYPTO
+        if (opening_) {
+            if (!opening_->open(p, size - kTag, p + size - kTag, nonce.data())) return std::nullopt;
+            ++opened_;
+            return size - kTag;
+        }
+#endif
         if (crypto_aead_aes256gcm_decrypt_detached_afternm(p, nullptr, p, size - kTag, p + size - kTag, nullptr, 0,
                                                            nonce.data(), pull_.get()) != 0)
             return std::nullopt;
         ++opened_;
         return size - kTag;
     }
-    std::size_t overhead() const override { return kTag; }
+    std::size_t overhead() const override {
+        return kTag;
+    }
 
 private:
     using Nonce = std::array<unsigned char, crypto_aead_aes256gcm_NPUBBYTES>;
@@ -243,6 +278,9 @@ private:
         return nonceOf(counter++);
     }
 
+#if LANYX_HAVE_LIBCRYPTO
+    std::unique_ptr<libcrypto::GcmContext> sealing_, opening_;
+#endif
     // libsodium wants these aligned; new gives them their alignment.
     std::unique_ptr<crypto_aead_aes256gcm_state> push_, pull_;
     std::uint64_t sent_ = 0, opened_ = 0;
@@ -271,11 +309,34 @@ private:
     crypto_onetimeauth_state state_;
 };
 
+#if LANYX_HAVE_LIBCRYPTO
+// The same check with GMAC under the file's key (kGmacFileChecks).
+class GmacCheck : public Digest {
+public:
+    explicit GmacCheck(std::unique_ptr<libcrypto::GmacContext> gmac) : gmac_(std::move(gmac)) {}
+    void update(const unsigned char* data, std::size_t size) override {
+        if (!gmac_->update(data, size)) failed_ = true;
+    }
+    Value final() override {
+        static_assert(libcrypto::GmacContext::kTagBytes <= sizeof(Value));
+        Value v{};
+        // A check that could not be made matches nothing: the file fails.
+        if (failed_ || !gmac_->final(v.data()))
+            crypto::RandomBytes(v.size()).copy(reinterpret_cast<char*>(v.data()), v.size());
+        return v;
+    }
+
+private:
+    std::unique_ptr<libcrypto::GmacContext> gmac_;
+    bool failed_ = false;
+};
+#endif
+
 // A cipher whose connection also keys the files' checks.
 class CheckedCipher : public FrameCipher {
 public:
-    CheckedCipher(std::unique_ptr<FrameCipher> inner, const std::array<unsigned char, 32>& key)
-        : inner_(std::move(inner)), key_(key) {}
+    CheckedCipher(std::unique_ptr<FrameCipher> inner, const std::array<unsigned char, 32>& key, bool gmac)
+        : inner_(std::move(inner)), key_(key), gmac_(gmac) {}
     ~CheckedCipher() override { sodium_memzero(key_.data(), key_.size()); }
     std::string seal(std::string_view plain) override { return inner_->seal(plain); }
     std::optional<std::string> open(std::string_view sealed) override { return inner_->open(sealed); }
@@ -290,7 +351,15 @@ public:
             number[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(index) >> (8 * i));
         std::array<unsigned char, 32> fileKey{};
         crypto_generichash(fileKey.data(), fileKey.size(), number, sizeof number, key_.data(), key_.size());
-        auto check = std::make_unique<KeyedCheck>(fileKey);
+        std::unique_ptr<Digest> check;
+#if LANYX_HAVE_LIBCRYPTO
+        if (gmac_) {
+            auto gmac = libcrypto::GmacContext::make(fileKey);
+            if (!gmac) throw std::runtime_error("GMAC cannot start");
+            check = std::make_unique<GmacCheck>(std::move(gmac));
+        }
+#endif
+        if (!check) check = std::make_unique<KeyedCheck>(fileKey);
         sodium_memzero(fileKey.data(), fileKey.size());
         return check;
     }
@@ -298,6 +367,7 @@ public:
 private:
     std::unique_ptr<FrameCipher> inner_;
     std::array<unsigned char, 32> key_;
+    bool gmac_;
 };
 
 }  // namespace
@@ -322,15 +392,33 @@ const char* CipherName(std::uint8_t cipher) {
     }
 }
 
+bool GcmLibraryAvailable(GcmLibrary library) {
+    ensureSodium();
+    if (!crypto_aead_aes256gcm_is_available()) return false;
+#if LANYX_HAVE_LIBCRYPTO
+    (void)library;
+    return true;
+#else
+    return library != GcmLibrary::LibCrypto;
+#endif
+}
+
+bool GmacChecksAvailable() {
+    return GcmLibraryAvailable(GcmLibrary::LibCrypto);
+}
+
 std::unique_ptr<FrameCipher> MakeFrameCipher(std::uint8_t cipher, const std::array<unsigned char, 32>& sealKey,
                                              const std::array<unsigned char, 32>& openKey,
-                                             const std::array<unsigned char, 32>* checkKey) {
+                                             const std::array<unsigned char, 32>* checkKey, GcmLibrary library,
+                                             bool gmacChecks) {
     ensureSodium();
     std::unique_ptr<FrameCipher> made;
-    if (cipher == kCipherAes256Gcm && crypto_aead_aes256gcm_is_available())
-        made = std::make_unique<GcmCipher>(sealKey, openKey);
+    // libsodium's gate stands for both: AES-256-GCM only where the processor has it.
+    if (cipher == kCipherAes256Gcm && GcmLibraryAvailable(library))
+        made = std::make_unique<GcmCipher>(sealKey, openKey, library != GcmLibrary::Sodium);
     else if (cipher == kCipherXChaCha20Stream) made = std::make_unique<StreamCipher>(sealKey, openKey);
-    if (made && checkKey) made = std::make_unique<CheckedCipher>(std::move(made), *checkKey);
+    if (made && checkKey)
+        made = std::make_unique<CheckedCipher>(std::move(made), *checkKey, gmacChecks && GmacChecksAvailable());
     return made;
 }
 
@@ -392,7 +480,8 @@ ConnectionHandshake::~ConnectionHandshake() {
 
 std::string ConnectionHandshake::start() {
     if (role_ != Role::Receiver) return {};
-    offered_ = static_cast<std::uint8_t>(ciphers_ | (keyed_ ? kKeyedFileChecks : 0));
+    offered_ = static_cast<std::uint8_t>(ciphers_ | (keyed_ ? kKeyedFileChecks : 0) |
+                                         (keyed_ && gmac_ && GmacChecksAvailable() ? kGmacFileChecks : 0));
     return std::string(bytes(ephPub_.data(), ephPub_.size())) + static_cast<char>(offered_);
 }
 
@@ -491,6 +580,8 @@ ConnectionHandshake::Step ConnectionHandshake::consume(std::string& buffer, std:
         buffer.erase(0, kFirst);
         chosen_ = ChooseCipher(offered_, ciphers_);
         if (chosen_ != 0 && keyed_ && (offered_ & kKeyedFileChecks)) chosen_ |= kKeyedFileChecks;
+        if ((chosen_ & kKeyedFileChecks) && gmac_ && (offered_ & kGmacFileChecks) && GmacChecksAvailable())
+            chosen_ |= kGmacFileChecks;
         if (!deriveKeys()) return fail("the other side sent an unusable key");
         // Signed also when nothing is in common, so the receiver can say so.
         reply = std::string(bytes(ephPub_.data(), ephPub_.size())) + static_cast<char>(chosen_) + signature('S') +
@@ -530,7 +621,7 @@ ConnectionHandshake::Step ConnectionHandshake::consume(std::string& buffer, std:
 
 std::unique_ptr<FrameCipher> ConnectionHandshake::cipher() {
     if (!done_) return nullptr;
-    return MakeFrameCipher(chosen(), tx_, rx_, keyedChecks() ? &check_ : nullptr);
+    return MakeFrameCipher(chosen(), tx_, rx_, keyedChecks() ? &check_ : nullptr, GcmLibrary::Best, gmacChecks());
 }
 
 }  // namespace lanyx::transfer

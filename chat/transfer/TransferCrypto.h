@@ -26,10 +26,12 @@
 // way. Beside the ciphers the byte may carry kKeyedFileChecks: where both
 // sides set it, each file is checked with Poly1305 under a key of its own
 // from this connection's keys (files resumed on a later connection are
-// read back under that connection's key); else with BLAKE2b. Connection keys come from the two fresh keys (X25519), so
+// read back under that connection's key; with GMAC instead where both set
+// kGmacFileChecks too); else with BLAKE2b. Connection keys come from the two fresh keys (X25519), so
 // a later theft of an identity key does not open recorded transfers; each direction has a key of its own.
 //
-// Ciphers: AES-256-GCM where the processor has it built in (fast), with a
+// Ciphers: AES-256-GCM where the processor has it built in (fast; computed
+// by OpenSSL's libcrypto where the build has it, else by libsodium), with a
 // nonce that counts the frames of the direction, and otherwise
 // XChaCha20-Poly1305 as libsodium's secret stream. Either way a frame only
 // opens at its place in the order, so a dropped, repeated or reordered frame
@@ -77,6 +79,13 @@ enum Cipher : std::uint8_t {
 // with Poly1305 under a key of the connection (one key per file), much
 // cheaper than the digests; when the sender echoes it, both do.
 inline constexpr std::uint8_t kKeyedFileChecks = 0x40;
+// Offered beside it: the side can make those checks with GMAC (AES-256-GCM
+// over the file as associated data) under the same key per file, at the
+// speed of the processor's carry-less multiply; where the sender echoes it
+// too, both check so, else with Poly1305.
+inline constexpr std::uint8_t kGmacFileChecks = 0x20;
+// Whether GMAC checks can be made here (libcrypto built in, AES instructions).
+bool GmacChecksAvailable();
 // The ciphers this computer can use (AES-256-GCM only where the processor
 // has it).
 std::uint8_t LocalCiphers();
@@ -84,12 +93,20 @@ std::uint8_t LocalCiphers();
 std::uint8_t ChooseCipher(std::uint8_t offered, std::uint8_t own);
 const char* CipherName(std::uint8_t cipher);
 
+// Which library computes AES-256-GCM: OpenSSL's libcrypto where the build
+// has it (Best; its vector code is the faster), or libsodium. The frames are
+// the same, so the two ends need not agree on it.
+enum class GcmLibrary : std::uint8_t { Best, Sodium, LibCrypto };
+// Whether AES-256-GCM can be used here through that library.
+bool GcmLibraryAvailable(GcmLibrary library);
+
 // A frame cipher on its own, from one key for sealing and one for opening
 // (32 bytes each); nothing for a cipher this computer cannot use. With
 // `checkKey` its fileCheck() gives Poly1305 checks keyed from it.
 std::unique_ptr<FrameCipher> MakeFrameCipher(std::uint8_t cipher, const std::array<unsigned char, 32>& sealKey,
                                              const std::array<unsigned char, 32>& openKey,
-                                             const std::array<unsigned char, 32>* checkKey = nullptr);
+                                             const std::array<unsigned char, 32>* checkKey = nullptr,
+                                             GcmLibrary library = GcmLibrary::Best, bool gmacChecks = false);
 
 class ConnectionHandshake {
 public:
@@ -104,10 +121,13 @@ public:
     // Whether this side offers (accepts) keyed file checks; it does unless
     // told otherwise.
     void setKeyedChecks(bool on) { keyed_ = on; }
+    // Whether this side offers (accepts) those checks by GMAC, where it can.
+    void setGmacChecks(bool on) { gmac_ = on; }
     // After Done: the cipher both use, and whether files are checked with
     // keys of the connection.
-    std::uint8_t chosen() const { return static_cast<std::uint8_t>(chosen_ & ~kKeyedFileChecks); }
+    std::uint8_t chosen() const { return static_cast<std::uint8_t>(chosen_ & ~(kKeyedFileChecks | kGmacFileChecks)); }
     bool keyedChecks() const { return (chosen_ & kKeyedFileChecks) != 0; }
+    bool gmacChecks() const { return keyedChecks() && (chosen_ & kGmacFileChecks) != 0; }
     // What the receiver sends first ("" for the sender, which answers).
     std::string start();
     // Takes handshake bytes from the front of `buffer` (leaving what follows
@@ -142,6 +162,7 @@ private:
     std::array<unsigned char, 32> rx_{}, tx_{}, check_{}, confirm_{}, transcript_{};
     std::uint8_t ciphers_;
     bool keyed_ = true;
+    bool gmac_ = true;
     std::uint8_t offered_ = 0, chosen_ = 0;
     bool answered_ = false;  // sender: its answer went out
     bool done_ = false;

@@ -277,8 +277,10 @@ TEST(Handshake, WhatBothConfirmNamesBothUsersLastingKeysAndEveryPartOfTheHandsha
     ASSERT_EQ(s.consume(proof, none), ConnectionHandshake::Step::Done);
     // Both sides hold the same T, made of the receiver's and the sender's
     // lasting keys, both fresh keys, the id and both bytes.
-    const auto offered = static_cast<std::uint8_t>(LocalCiphers() | kKeyedFileChecks);
-    const auto chosen = static_cast<std::uint8_t>(r.chosen() | (r.keyedChecks() ? kKeyedFileChecks : 0));
+    const auto offered = static_cast<std::uint8_t>(LocalCiphers() | kKeyedFileChecks |
+                                                   (GmacChecksAvailable() ? kGmacFileChecks : 0));
+    const auto chosen = static_cast<std::uint8_t>(r.chosen() | (r.keyedChecks() ? kKeyedFileChecks : 0) |
+                                                  (r.gmacChecks() ? kGmacFileChecks : 0));
     const auto t = [&](const VerifyKey& receiver, const VerifyKey& sender, std::string_view transfer = {}) {
         return ConnectionHandshake::transcriptOf(transfer.empty() ? std::string_view(id) : transfer, receiver, sender,
                                                  r.freshKey(), s.freshKey(), offered, chosen);

@@ -364,3 +364,79 @@ TEST(DigestWorker, HashesLikeTheDigestOnItsOwnWhateverThePieces) {
 }
 
 }  // namespace
+
+// The frames of AES-256-GCM are the same whichever library makes them: a
+// build with libcrypto and one without (libsodium's) open each other's, of
+// any size, in order; a changed byte opens in neither and leaves nothing
+// readable behind.
+TEST(GcmLibraries, EachOpensWhatTheOtherSealed) {
+    if (!GcmLibraryAvailable(GcmLibrary::Sodium) || !GcmLibraryAvailable(GcmLibrary::LibCrypto))
+        GTEST_SKIP() << "AES-256-GCM by both libraries is not available here";
+    std::array<unsigned char, 32> a{}, b{};
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        a[i] = static_cast<unsigned char>(i + 1);
+        b[i] = static_cast<unsigned char>(0xA0 + i);
+    }
+    const std::vector<std::size_t> sizes = {0, 1, 15, 16, 17, 4096, kChunk, kMaxFramePayload};
+    struct Way {
+        GcmLibrary sealer, opener;
+    };
+    for (const auto way :
+         {Way{GcmLibrary::Sodium, GcmLibrary::LibCrypto}, Way{GcmLibrary::LibCrypto, GcmLibrary::Sodium},
+          Way{GcmLibrary::LibCrypto, GcmLibrary::LibCrypto}}) {
+        const auto from = MakeFrameCipher(kCipherAes256Gcm, a, b, nullptr, way.sealer);
+        const auto to = MakeFrameCipher(kCipherAes256Gcm, b, a, nullptr, way.opener);
+        ASSERT_TRUE(from && to);
+        for (const auto size : sizes) {
+            std::string plain(size, '\0');
+            for (std::size_t i = 0; i < size; ++i) plain[i] = static_cast<char>((i * 131 + size) & 0xFF);
+            const auto sealed = from->seal(plain);
+            ASSERT_EQ(sealed.size(), size + from->overhead()) << size;
+            const auto opened = to->open(sealed);
+            ASSERT_TRUE(opened) << size << " " << static_cast<int>(way.sealer);
+            EXPECT_EQ(*opened, plain) << size;
+            // In place, as the session opens frames.
+            auto again = from->seal(plain);
+            const auto n = to->openInPlace(again.data(), again.size());
+            ASSERT_TRUE(n) << size;
+            EXPECT_EQ(again.substr(0, *n), plain) << size;
+        }
+        // A changed byte: not opened, and what it held not left in the clear.
+        auto bad = from->seal(std::string(64, 'x'));
+        bad[3] = static_cast<char>(bad[3] ^ 1);
+        EXPECT_FALSE(to->openInPlace(bad.data(), bad.size()));
+        EXPECT_EQ(bad.substr(0, 64).find("xxxx"), std::string::npos);
+    }
+}
+
+// Files are checked by GMAC only where both sides can and say so; else by
+// Poly1305, as before. Either way both sides make the same check, and a
+// changed byte fails it.
+TEST(KeyedFileChecks, GmacWhereBothSidesTakeItPoly1305Otherwise) {
+    if (!GmacChecksAvailable()) GTEST_SKIP() << "no GMAC checks in this build or on this processor";
+    const std::string bytes = pattern(2 * kChunk + 3, 9);
+    struct Case {
+        bool receiver, sender, gmac;
+    };
+    for (const auto c :
+         {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}, Case{false, false, false}}) {
+        Pair p;
+        p.r.setGmacChecks(c.receiver);
+        p.s.setGmacChecks(c.sender);
+        ASSERT_TRUE(p.shake()) << p.r.error() << p.s.error();
+        ASSERT_TRUE(p.r.keyedChecks() && p.s.keyedChecks());
+        EXPECT_EQ(p.r.gmacChecks(), c.gmac) << c.receiver << c.sender;
+        EXPECT_EQ(p.s.gmacChecks(), c.gmac) << c.receiver << c.sender;
+        const auto tag = tagOf(*p.sc->fileCheck(0), bytes);
+        EXPECT_EQ(tagOf(*p.rc->fileCheck(0), bytes), tag);
+        auto changed = bytes;
+        changed[kChunk + 1] ^= 4;
+        EXPECT_NE(tagOf(*p.rc->fileCheck(0), changed), tag);
+        EXPECT_NE(tagOf(*p.rc->fileCheck(1), bytes), tag);
+    }
+    // Taking the bit out of the offer on the way does not pass the sender's signature check.
+    Pair stripped;
+    EXPECT_FALSE(stripped.shake([](std::string& wire, bool toSender) {
+        if (toSender) wire[32] = static_cast<char>(wire[32] & ~kGmacFileChecks);
+    }));
+}

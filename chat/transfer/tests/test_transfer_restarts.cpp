@@ -21,7 +21,9 @@ using State = TransferItem::State;
 
 namespace {
 
-constexpr std::size_t kFile = 8u << 20;
+// Larger than what the sockets of loopback hold between the two ends, so
+// that a sender gone past the half leaves part of it unsent.
+constexpr std::size_t kFile = 32u << 20;
 
 class Restarts : public ::testing::Test {
 protected:
