@@ -21,7 +21,7 @@ bool CheckRunner::start() {
     if (worker_.joinable()) worker_.join();
     running_ = true;
     findings_.clear();
-    emit started();
+    Q_EMIT started();
     const auto options = options_ ? options_() : CheckOptions{};
     QPointer<CheckRunner> self(this);
     worker_ = std::thread([this, self, options] {
@@ -36,7 +36,7 @@ bool CheckRunner::start() {
                 }
                 findings_ = std::move(found);
                 running_ = false;
-                emit finished();
+                Q_EMIT finished();
             },
             Qt::QueuedConnection);
     });

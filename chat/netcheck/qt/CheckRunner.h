@@ -27,7 +27,7 @@ public:
     bool running() const { return running_; }
     const std::vector<Finding>& findings() const { return findings_; }
 
-signals:
+Q_SIGNALS:
     void started();
     void finished();
 
