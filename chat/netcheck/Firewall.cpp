@@ -193,7 +193,8 @@ Match nftMatch(const Json& match, std::uint16_t port) {
 Rule nftRule(const Json& rule, std::uint16_t port) {
     Rule r;
     if (const Json* h = rule.get("handle")) {
-        if (h->isNumber()) r.id = std::to_string(static_cast<long long>(h->number));
+        // Only a whole number in range is one: converting any other is undefined.
+        if (h->isNumber() && h->number >= 0 && h->number < 9.0e15) r.id = std::to_string(static_cast<long long>(h->number));
     }
     const Json* exprs = rule.get("expr");
     if (!exprs || !exprs->isArray()) {
@@ -201,8 +202,9 @@ Rule nftRule(const Json& rule, std::uint16_t port) {
         return r;
     }
     for (const auto& e : exprs->items) {
-        if (!e.isObject() || e.members.empty()) continue;
-        const auto& [name, body] = e.members.front();
+        if (!e.isObject() || e.items.empty()) continue;
+        const auto& name = e.keys.front();
+        const auto& body = e.items.front();
         if (name == "match") r.match = both(r.match, nftMatch(body, port));
         else if (name == "accept") r.verdict = Verdict::Accept;
         else if (name == "drop") r.verdict = Verdict::Drop;

@@ -7,8 +7,8 @@ namespace lanyx::netcheck {
 
 const Json* Json::get(std::string_view name) const {
     if (type != Type::Object) return nullptr;
-    for (const auto& [key, value] : members)
-        if (key == name) return &value;
+    for (std::size_t i = 0; i < keys.size() && i < items.size(); ++i)
+        if (keys[i] == name) return &items[i];
     return nullptr;
 }
 
@@ -78,7 +78,8 @@ private:
             if (i_ >= s_.size() || s_[i_] != '"' || !string(key) || !take(':')) return false;
             Json v;
             if (!value(v, depth + 1)) return false;
-            out.members.emplace_back(std::move(key), std::move(v));
+            out.keys.push_back(std::move(key));
+            out.items.push_back(std::move(v));
         } while (take(','));
         return take('}');
     }

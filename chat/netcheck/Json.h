@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace lanyx::netcheck {
@@ -17,8 +16,8 @@ struct Json {
     bool boolean = false;
     double number = 0;
     std::string text;                                 // a string's value
-    std::vector<Json> items;                          // an array's
-    std::vector<std::pair<std::string, Json>> members;  // an object's, in order
+    std::vector<Json> items;        // an array's values, or an object's
+    std::vector<std::string> keys;  // an object's names, one for each of its items, in order
 
     bool isObject() const { return type == Type::Object; }
     bool isArray() const { return type == Type::Array; }
