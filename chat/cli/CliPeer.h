@@ -55,7 +55,7 @@ struct CliOptions {
     std::optional<std::uint32_t> colour;
     std::uint32_t probeMs = 10000;
     std::uint32_t checkSeconds = 3;  // check: how long it listens for answers
-    std::uint32_t waitMs = 3000;  // past the longest reply delay of a busy segment
+    std::uint32_t waitMs = 3000;     // past the longest reply delay of a busy segment
     std::string broadcast = "255.255.255.255";
     std::vector<std::string> also;  // extra destinations for this run
     HistoryQuery history;           // history: what to print

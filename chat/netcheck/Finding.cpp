@@ -18,10 +18,8 @@ struct Texts {
 
 // One row per code, in the enum's order.
 constexpr std::array kTexts{
-    Texts{Code::PortHeldByUs, "port-held-by-us", "port %1 bound",
-          "UDP port %1 is bound by this copy of Lanyx."},
-    Texts{Code::PortFree, "port-free", "port %1 free",
-          "UDP port %1 is free: Lanyx can bind it."},
+    Texts{Code::PortHeldByUs, "port-held-by-us", "port %1 bound", "UDP port %1 is bound by this copy of Lanyx."},
+    Texts{Code::PortFree, "port-free", "port %1 free", "UDP port %1 is free: Lanyx can bind it."},
     Texts{Code::PortSharedWithOurs, "port-shared-with-ours", "port %1 shared %2 %3",
           "UDP port %1 is also held by another copy of Lanyx (%2, process %3): copies on one computer share it."},
     Texts{Code::PortSharedWithOther, "port-shared-with-other", "port %1 other %2 %3",
@@ -43,8 +41,7 @@ constexpr std::array kTexts{
           "firewall on this computer may stop it."},
     Texts{Code::NoInterface, "no-interface", "interface none",
           "No network interface is up with an IPv4 address that can broadcast: connect a cable or Wi-Fi."},
-    Texts{Code::FirewallOpen, "firewall-open", "firewall %1 open",
-          "The %1 rules let UDP port 1414 in."},
+    Texts{Code::FirewallOpen, "firewall-open", "firewall %1 open", "The %1 rules let UDP port 1414 in."},
     Texts{Code::FirewallDrops, "firewall-drops", "firewall %1 %2 %3 %4 %6 udp %7 rule %5",
           "The firewall (%1, table %2 %3, chain %4, rule %5) %6 UDP port %7: allow the port from your local "
           "network (see the manual's \"Opening the firewall\")."},
@@ -53,16 +50,14 @@ constexpr std::array kTexts{
           "%5: allow the port from your local network (see the manual's \"Opening the firewall\")."},
     Texts{Code::FirewallUnreadable, "firewall-unreadable", "firewall %1 unreadable",
           "Could not read the %1 rules (needs root): run the check as root to have them looked at."},
-    Texts{Code::RouteDirect, "route-direct", "route default %1",
-          "The default route goes through %1."},
+    Texts{Code::RouteDirect, "route-direct", "route default %1", "The default route goes through %1."},
     Texts{Code::RouteThroughTunnel, "route-tunnel", "route default %1 tunnel %2",
           "The default route goes through %1, a tunnel (%2): a VPN. Lanyx still broadcasts on every local "
           "network, but a VPN's kill switch may block the local network: allow local traffic in the VPN's "
           "settings."},
     Texts{Code::RouteNone, "route-none", "route default none",
           "There is no default route: only the local networks are reached."},
-    Texts{Code::RemoteHeard, "remote-heard", "remote %1 %2",
-          "%1 copy(ies) were heard from other subnets: %2."},
+    Texts{Code::RemoteHeard, "remote-heard", "remote %1 %2", "%1 copy(ies) were heard from other subnets: %2."},
     Texts{Code::RemoteNoneListed, "remote-none-listed", "remote 0 listed 0",
           "No other subnet is listed, and no copy was heard from one."},
     Texts{Code::RemoteNoneHeard, "remote-none-heard", "remote 0 listed %1",

@@ -38,8 +38,8 @@ enum class Code : std::uint8_t {
     RouteNone,
     // Copies heard from other subnets: %1 how many, %2 their addresses.
     RemoteHeard,
-    RemoteNoneListed,   // none heard, no other subnet listed: nothing expected
-    RemoteNoneHeard,    // %1 how many destinations are listed, none heard from
+    RemoteNoneListed,  // none heard, no other subnet listed: nothing expected
+    RemoteNoneHeard,   // %1 how many destinations are listed, none heard from
     // Findings other parts of the program add (a relay's connection):
     // %1 what it is about, %2 the words; the state says the rest.
     Other,

@@ -194,7 +194,8 @@ Rule nftRule(const Json& rule, std::uint16_t port) {
     Rule r;
     if (const Json* h = rule.get("handle")) {
         // Only a whole number in range is one: converting any other is undefined.
-        if (h->isNumber() && h->number >= 0 && h->number < 9.0e15) r.id = std::to_string(static_cast<long long>(h->number));
+        if (h->isNumber() && h->number >= 0 && h->number < 9.0e15)
+            r.id = std::to_string(static_cast<long long>(h->number));
     }
     const Json* exprs = rule.get("expr");
     if (!exprs || !exprs->isArray()) {
@@ -215,7 +216,7 @@ Rule nftRule(const Json& rule, std::uint16_t port) {
             r.target = body.string("target");
         } else if (name != "counter" && name != "log" && name != "comment" && name != "notrack")
             r.match = both(r.match, Match::Maybe);  // a limit, a quota, a set lookup...
-        if (r.verdict != Verdict::None) break;  // what follows a verdict never runs
+        if (r.verdict != Verdict::None) break;      // what follows a verdict never runs
     }
     return r;
 }
@@ -306,8 +307,7 @@ Rule iptablesRule(const std::vector<std::string>& w, std::size_t from, std::uint
             }
         } else if (opt == "--state" || opt == "--ctstate") {
             m = arg.find("NEW") != std::string::npos ? Match::Maybe : Match::Never;
-        } else if (opt == "-m" || opt == "--match" || opt == "--comment" || opt == "-c" ||
-                   opt == "--set-counters") {
+        } else if (opt == "-m" || opt == "--match" || opt == "--comment" || opt == "-c" || opt == "--set-counters") {
             m = Match::Always;  // a module loaded, a comment, counters: no condition
             negate = false;
         } else {
@@ -335,8 +335,7 @@ std::optional<std::vector<Block>> nftBlocks(std::string_view json, std::uint16_t
             Chain chain{c->string("family"), c->string("table"), c->string("name"), {}, {}};
             const auto key = keyOf(chain.family, chain.table, chain.name);
             const auto hook = c->string("hook");
-            const bool filters = c->string("type") == "filter" &&
-                                 (chain.family == "inet" || chain.family == "ip") &&
+            const bool filters = c->string("type") == "filter" && (chain.family == "inet" || chain.family == "ip") &&
                                  (hook == "input" || hook == "prerouting");
             if (filters) chain.policy = c->string("policy").empty() ? "accept" : c->string("policy");
             if (chains.emplace(key, std::move(chain)).second && filters) base.push_back(key);

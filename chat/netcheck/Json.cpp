@@ -155,8 +155,8 @@ private:
         const std::size_t start = i_;
         if (i_ < s_.size() && s_[i_] == '-') ++i_;
         bool digits = false;
-        while (i_ < s_.size() && ((s_[i_] >= '0' && s_[i_] <= '9') || s_[i_] == '.' || s_[i_] == 'e' ||
-                                  s_[i_] == 'E' || s_[i_] == '+' || s_[i_] == '-')) {
+        while (i_ < s_.size() && ((s_[i_] >= '0' && s_[i_] <= '9') || s_[i_] == '.' || s_[i_] == 'e' || s_[i_] == 'E' ||
+                                  s_[i_] == '+' || s_[i_] == '-')) {
             digits = digits || (s_[i_] >= '0' && s_[i_] <= '9');
             ++i_;
         }

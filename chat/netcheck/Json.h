@@ -15,7 +15,7 @@ struct Json {
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;
-    std::string text;                                 // a string's value
+    std::string text;               // a string's value
     std::vector<Json> items;        // an array's values, or an object's
     std::vector<std::string> keys;  // an object's names, one for each of its items, in order
 

@@ -54,7 +54,8 @@ std::vector<Finding> checkPort(System& system, const CheckOptions& options) {
     if (!options.ownSocket) bindError = system.tryBind(options.port);
     if (bindError) {
         if (stranger)
-            out.push_back({State::Problem, Code::PortHeldByOther, {port, stranger->program, std::to_string(stranger->pid)}});
+            out.push_back(
+                {State::Problem, Code::PortHeldByOther, {port, stranger->program, std::to_string(stranger->pid)}});
         else out.push_back({State::Problem, Code::PortCannotBind, {port, *bindError}});
         return out;
     }
@@ -74,11 +75,13 @@ std::vector<Finding> checkFirewall(System& system, std::uint16_t port) {
         if (blocks.empty()) out.push_back({State::Ok, Code::FirewallOpen, {tool}});
         for (const auto& b : blocks) {
             if (b.policy)
-                out.push_back({State::Problem, Code::FirewallPolicyDrops, {tool, b.family, b.table, b.chain, portText(port)}});
+                out.push_back(
+                    {State::Problem, Code::FirewallPolicyDrops, {tool, b.family, b.table, b.chain, portText(port)}});
             else
-                out.push_back({State::Problem,
-                               Code::FirewallDrops,
-                               {tool, b.family, b.table, b.chain, b.rule, b.rejects ? "rejects" : "drops", portText(port)}});
+                out.push_back(
+                    {State::Problem,
+                     Code::FirewallDrops,
+                     {tool, b.family, b.table, b.chain, b.rule, b.rejects ? "rejects" : "drops", portText(port)}});
         }
     };
     const auto nft = system.run({"nft", "-j", "list", "ruleset"});
@@ -91,7 +94,8 @@ std::vector<Finding> checkFirewall(System& system, std::uint16_t port) {
         else out.push_back({State::Unknown, Code::FirewallUnreadable, {"nft"}});
     }
     const auto ipt = system.run({"iptables-save"});
-    if (ipt.how == System::Output::How::Refused) out.push_back({State::Unknown, Code::FirewallUnreadable, {"iptables"}});
+    if (ipt.how == System::Output::How::Refused)
+        out.push_back({State::Unknown, Code::FirewallUnreadable, {"iptables"}});
     else if (ipt.how == System::Output::How::Ran) report("iptables", iptablesBlocks(ipt.text, port));
     return out;
 }
@@ -124,7 +128,8 @@ std::vector<Finding> checkAnswers(const std::vector<net::LocalNetwork>& networks
     if (networks.empty()) out.push_back({State::Problem, Code::NoInterface, {}});
     std::set<std::string> remote;
     const auto local = [&](IpAddress a) {
-        return std::any_of(networks.begin(), networks.end(), [a](const net::LocalNetwork& n) { return n.address == a; });
+        return std::any_of(networks.begin(), networks.end(),
+                           [a](const net::LocalNetwork& n) { return n.address == a; });
     };
     for (std::size_t i = 0; i < networks.size(); ++i) {
         const auto& n = networks[i];
@@ -162,7 +167,8 @@ std::vector<Finding> checkAnswers(const std::vector<net::LocalNetwork>& networks
 std::vector<Finding> runCheck(System& system, const CheckOptions& options, const std::vector<CheckProbe*>& probes) {
     std::vector<Finding> out;
     if (!system.supported()) {
-        out.push_back({State::Unknown, Code::Other, {"check", "The network check cannot look at this system.", "unsupported"}});
+        out.push_back(
+            {State::Unknown, Code::Other, {"check", "The network check cannot look at this system.", "unsupported"}});
         for (auto* p : probes) {
             auto more = p->run();
             out.insert(out.end(), more.begin(), more.end());

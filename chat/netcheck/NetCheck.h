@@ -41,12 +41,12 @@ public:
     virtual std::optional<std::string> tryBind(std::uint16_t port) = 0;
     struct Heard {
         std::vector<std::optional<std::string>> sendErrors;  // one per network given
-        std::vector<IpAddress> sources;                       // every datagram's, in order
+        std::vector<IpAddress> sources;                      // every datagram's, in order
     };
     // Sends `datagram` to each network's broadcast address from the port and
     // listens there for `ms`.
-    virtual Heard probe(const std::vector<net::LocalNetwork>& networks, const std::string& datagram,
-                        std::uint16_t port, std::uint32_t ms) = 0;
+    virtual Heard probe(const std::vector<net::LocalNetwork>& networks, const std::string& datagram, std::uint16_t port,
+                        std::uint32_t ms) = 0;
 };
 
 // The system's own: Linux, or the stub.
@@ -91,8 +91,7 @@ struct CheckOptions {
 // Runs the tests and then the probes given, in this thread; takes about
 // listenMs. Findings in the order: port, interfaces, firewall, route,
 // other subnets, the probes'.
-std::vector<Finding> runCheck(System& system, const CheckOptions& options,
-                              const std::vector<CheckProbe*>& probes = {});
+std::vector<Finding> runCheck(System& system, const CheckOptions& options, const std::vector<CheckProbe*>& probes = {});
 
 // The parts, for tests and for the programs' runner.
 std::vector<Finding> checkPort(System& system, const CheckOptions& options);

@@ -20,8 +20,7 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
     return out;
 }
 
-template <typename F>
-void eachLine(std::string_view text, F f) {
+template <typename F> void eachLine(std::string_view text, F f) {
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
@@ -31,8 +30,7 @@ void eachLine(std::string_view text, F f) {
     }
 }
 
-template <typename T>
-std::optional<T> parseNumber(std::string_view s, int base) {
+template <typename T> std::optional<T> parseNumber(std::string_view s, int base) {
     T v{};
     if (s.empty()) return std::nullopt;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
@@ -115,14 +113,14 @@ std::string tunnelKind(std::string_view name, std::optional<int> type, bool hasT
     if (starts("wg")) return "wireguard";
     if (type) {
         switch (*type) {
-        case 512: return "ppp";              // ARPHRD_PPP
-        case 65534:                          // ARPHRD_NONE: tun, wireguard
+        case 512: return "ppp";  // ARPHRD_PPP
+        case 65534:              // ARPHRD_NONE: tun, wireguard
             return starts("tun") ? "tun" : "tunnel";
-        case 768:                            // ARPHRD_TUNNEL (ipip)
-        case 769:                            // ARPHRD_TUNNEL6
-        case 776:                            // ARPHRD_SIT
-        case 778:                            // ARPHRD_IPGRE
-        case 823:                            // ARPHRD_IP6GRE
+        case 768:  // ARPHRD_TUNNEL (ipip)
+        case 769:  // ARPHRD_TUNNEL6
+        case 776:  // ARPHRD_SIT
+        case 778:  // ARPHRD_IPGRE
+        case 823:  // ARPHRD_IP6GRE
             return "tunnel";
         default: break;
         }

@@ -167,8 +167,8 @@ public:
             // own (or the address itself): the subnet's is used, as the transport does.
             n.broadcast = IpAddress::v4(n.address.toV4() | ~n.netmask.toV4());
             if (i->ifa_broadaddr && i->ifa_broadaddr->sa_family == AF_INET) {
-                const auto given =
-                    IpAddress::v4(ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr));
+                const auto given = IpAddress::v4(
+                    ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr));
                 if (given != n.address && given.toV4() != 0 && n.holds(given)) n.broadcast = given;
             }
             if (n.prefixLength() >= 31) continue;

@@ -9,7 +9,8 @@
 namespace lanyx::netcheck {
 
 CheckRunner::CheckRunner(System& system, std::function<CheckOptions()> options, QObject* parent)
-    : QObject(parent), system_(system), options_(std::move(options)) {}
+    : QObject(parent), system_(system), options_(std::move(options)) {
+}
 
 CheckRunner::~CheckRunner() {
     // The worker ends within its listening time; its result is dropped.

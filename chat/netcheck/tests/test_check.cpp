@@ -79,12 +79,17 @@ TEST(CheckPort, WhoHoldsIt) {
     const Case cases[] = {
         {"free", false, {}, std::nullopt, {"ok port 1414 free"}},
         {"ours", true, {{100, "lanyx"}}, std::nullopt, {"ok port 1414 bound"}},
-        {"shared with a copy", true, {{100, "lanyx"}, {200, "lanyx-cli"}}, std::nullopt,
+        {"shared with a copy",
+         true,
+         {{100, "lanyx"}, {200, "lanyx-cli"}},
+         std::nullopt,
          {"ok port 1414 bound", "ok port 1414 shared lanyx-cli 200"}},
-        {"shared with a stranger", false, {{300, "socat"}}, std::nullopt,
+        {"shared with a stranger",
+         false,
+         {{300, "socat"}},
+         std::nullopt,
          {"ok port 1414 free", "warning port 1414 other socat 300"}},
-        {"held by a stranger", false, {{300, "nc x"}}, "Address already in use",
-         {"problem port 1414 held nc_x 300"}},
+        {"held by a stranger", false, {{300, "nc x"}}, "Address already in use", {"problem port 1414 held nc_x 300"}},
         {"held, holder unknown", false, {}, "Address already in use", {"problem port 1414 cannot-bind"}},
     };
     for (const auto& c : cases) {
@@ -110,9 +115,14 @@ TEST(CheckFirewall, StatesOfEachTool) {
         "field": "dport"}}, "right": 1414}}, {"drop": null}]}}]})";
     const Case cases[] = {
         {"neither installed", {}, {}, {}},
-        {"not root", {How::Refused, ""}, {How::Refused, ""}, {"unknown firewall nft unreadable", "unknown firewall iptables unreadable"}},
+        {"not root",
+         {How::Refused, ""},
+         {How::Refused, ""},
+         {"unknown firewall nft unreadable", "unknown firewall iptables unreadable"}},
         {"nft drops", {How::Ran, drop}, {}, {"problem firewall nft inet filter input drops udp 1414 rule 7"}},
-        {"empty nft, iptables policy", {How::Ran, ""}, {How::Ran, "*filter\n:INPUT DROP [0:0]\nCOMMIT\n"},
+        {"empty nft, iptables policy",
+         {How::Ran, ""},
+         {How::Ran, "*filter\n:INPUT DROP [0:0]\nCOMMIT\n"},
          {"ok firewall nft open", "problem firewall iptables ip filter INPUT policy-drop udp 1414"}},
         {"nft printed something else", {How::Ran, "Error: syntax"}, {}, {"unknown firewall nft unreadable"}},
     };
@@ -133,13 +143,18 @@ TEST(CheckRoute, NamesTheTunnel) {
         std::string expected;
     };
     const Case cases[] = {
-        {"eth0", head + "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
-         {{"/sys/class/net/eth0/type", "1\n"}}, "ok route default eth0"},
-        {"tun0", head + "tun0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",
+        {"eth0",
+         head + "eth0\t00000000\t0101A8C0\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+         {{"/sys/class/net/eth0/type", "1\n"}},
+         "ok route default eth0"},
+        {"tun0",
+         head + "tun0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",
          {{"/sys/class/net/tun0/type", "65534\n"}, {"/sys/class/net/tun0/tun_flags", "0x1001\n"}},
          "warning route default tun0 tunnel tun"},
         {"none", head, {}, "ok route default none"},
-        {"a name no device has", head + "../x\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n", {},
+        {"a name no device has",
+         head + "../x\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n",
+         {},
          "ok route default ../x"},
     };
     for (const auto& c : cases) {
@@ -216,7 +231,8 @@ TEST(Findings, EveryCodeHasItsWords) {
         const auto code = static_cast<Code>(c);
         EXPECT_FALSE(keyOf(code).empty());
         EXPECT_FALSE(wordsFor(code).empty());
-        for (int d = c + 1; d <= static_cast<int>(Code::Other); ++d) EXPECT_NE(keyOf(code), keyOf(static_cast<Code>(d)));
+        for (int d = c + 1; d <= static_cast<int>(Code::Other); ++d)
+            EXPECT_NE(keyOf(code), keyOf(static_cast<Code>(d)));
     }
 }
 
@@ -236,7 +252,8 @@ TEST(QuietWatch, TellsOnceAfterAQuietMinute) {
         test::MemorySegment segment;
         UserList users;
         int told = 0;
-        QuietWatch watch(users, segment, [] { return std::string("ann"); }, [&] { ++told; });
+        QuietWatch watch(
+            users, segment, [] { return std::string("ann"); }, [&] { ++told; });
         watch.start();
         segment.runFor(QuietWatch::kQuietMs / 2);
         for (const auto& n : c.listed) ASSERT_TRUE(users.tryAddUser(n));

@@ -51,11 +51,14 @@ void frmNetCheck::refresh() {
         return;
     }
     const auto& found = runner_.findings();
-    const auto problems = std::count_if(found.begin(), found.end(), [](const Finding& f) { return f.state == State::Problem; });
-    const auto warnings = std::count_if(found.begin(), found.end(), [](const Finding& f) { return f.state == State::Warning; });
+    const auto problems = std::count_if(found.begin(), found.end(),
+                                        [](const Finding& f) { return f.state == State::Problem; });
+    const auto warnings = std::count_if(found.begin(), found.end(),
+                                        [](const Finding& f) { return f.state == State::Warning; });
     if (found.empty()) summary_->setText(tr("The check has not run yet."));
     else if (problems > 0) summary_->setText(tr("%n problem(s) found: see below what to do.", nullptr, int(problems)));
-    else if (warnings > 0) summary_->setText(tr("No problem found, but %n thing(s) to look at.", nullptr, int(warnings)));
+    else if (warnings > 0)
+        summary_->setText(tr("No problem found, but %n thing(s) to look at.", nullptr, int(warnings)));
     else summary_->setText(tr("Nothing wrong found on this computer."));
     for (const auto& f : found) {
         auto* row = new QTreeWidgetItem(list_, {stateWords(f.state), findingWords(f)});
@@ -67,15 +70,16 @@ void frmNetCheck::refresh() {
 }
 
 void showQuietNote(QWidget* parent, const std::vector<Finding>& findings, std::function<void()> open) {
-    const auto problems = std::count_if(findings.begin(), findings.end(), [](const Finding& f) { return f.state == State::Problem; });
+    const auto problems = std::count_if(findings.begin(), findings.end(),
+                                        [](const Finding& f) { return f.state == State::Problem; });
     auto* note = new QMessageBox(parent);
     note->setObjectName("noteQuiet");
     note->setAttribute(Qt::WA_DeleteOnClose);
     note->setIcon(problems > 0 ? QMessageBox::Warning : QMessageBox::Information);
     note->setWindowTitle(frmNetCheck::tr("Network check"));
     note->setText(problems > 0
-                      ? frmNetCheck::tr("Nobody was heard for a minute. The network check found %n problem(s).", nullptr,
-                                        int(problems))
+                      ? frmNetCheck::tr("Nobody was heard for a minute. The network check found %n problem(s).",
+                                        nullptr, int(problems))
                       : frmNetCheck::tr("Nobody was heard for a minute. The network check found nothing wrong on "
                                         "this computer; perhaps nobody else runs Lanyx on this network."));
     auto* show = note->addButton(frmNetCheck::tr("&Show the check"), QMessageBox::AcceptRole);
