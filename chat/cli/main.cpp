@@ -561,6 +561,8 @@ int main(int argc, char** argv) {
             o.ownSocket = true;
             o.probeName = ProbeName(node.state().MyName);
             o.listedDestinations = destinations.entries.size();
+            for (const auto& u : node.users().users())
+                for (const auto& s : node.VerifiedSources(u.text)) o.knownSources.push_back(s);
             return o;
         });
         QObject::connect(&checker, &netcheck::CheckRunner::finished, [&] {
