@@ -109,7 +109,7 @@ std::optional<std::int64_t> ParseHistoryDate(const std::string& t) {
 
 std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOptions& o) {
     std::vector<std::string> words;
-    bool offerWaitGiven = false, historyOption = false;
+    bool offerWaitGiven = false, historyOption = false, secondsGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) -> bool {
@@ -152,6 +152,9 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
             if (!o.colour) return "not a colour: " + v + " (use a number such as 255, or #rrggbb)";
         } else if (a == "--probe-ms") {
             if (auto e = number(o.probeMs, 600000)) return e;
+        } else if (a == "--seconds") {
+            if (auto e = number(o.checkSeconds, 60)) return e;
+            secondsGiven = true;
         } else if (a == "--wait-ms") {
             if (auto e = number(o.waitMs, 3600000)) return e;
         } else if (a == "--broadcast") {
@@ -212,7 +215,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
     }
     if (o.help || o.version) return std::nullopt;
     if (words.empty())
-        return "no command given (listen, who, alert, chat, room, send, networks, keys, verify, history or waiting)";
+        return "no command given (listen, who, alert, chat, room, send, networks, check, keys, verify, history or "
+               "waiting)";
     o.command = words[0];
     if (historyOption && o.command != "history") return "--search, --with, --since, --limit and --file go with history";
     if (o.command != "listen") {
@@ -220,6 +224,7 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
         if (o.declineOffers) return "--decline goes with listen";
     }
     if (offerWaitGiven && o.command != "send") return "--offer-wait-ms goes with send";
+    if (secondsGiven && o.command != "check") return "--seconds goes with check";
     if (o.room && o.command == "history") {
         if (*o.room == "new") return "--room with history needs a shared chat's id";
         if (o.history.with) return "--room and --with exclude each other";
@@ -262,7 +267,7 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
         if (n == 0) return "not a message number: " + words[2];
         o.cancelWaiting = n;
     } else if (o.command == "listen" || o.command == "who" || o.command == "networks" || o.command == "keys" ||
-               o.command == "history") {
+               o.command == "history" || o.command == "check") {
         if (words.size() > 1) return o.command + " takes no text";
         if (!o.to.empty()) return "--to goes with alert, chat and send";
     } else if (o.command == "send") {
@@ -410,6 +415,10 @@ Commands:
                          offer files and folders to each NAME, wait for the
                          answer, show the progress and end when all is done
   networks               print the interfaces and destinations sent to, then end
+  check [--seconds N]    why a colleague may not be seen: the port, each
+                         interface (who answers there within N seconds,
+                         default 3), the firewall, the default route, other
+                         subnets; one line each, exit status 8 on a problem
   keys                   print the keys this copy knows: NAME, STATE (new key,
                          not checked / checked by you / changed) and the
                          safety number to compare with that user
@@ -513,7 +522,8 @@ Exit status: 0 done; 1 start-up failed; 2 bad arguments; 3 the user name is
 taken on the network; 4 another copy runs on the same data folder; 5 a
 transfer did not finish (not seen, cannot receive files, declined, failed
 or cancelled); 6 a private message was not sent because the recipient's key
-changed; 7 verify marked nothing (no key known, or the numbers differ).
+changed; 7 verify marked nothing (no key known, or the numbers differ); 8
+check found a problem.
 )help";
 }
 

@@ -27,7 +27,7 @@ struct HistoryQuery {
 };
 
 struct CliOptions {
-    // listen, who, alert, chat, room, image, send, networks, keys, verify, history, waiting, rename,
+    // listen, who, alert, chat, room, image, send, networks, check, keys, verify, history, waiting, rename,
     // reply, react, edit, delete
     std::string command;
     std::vector<std::string> to;
@@ -54,7 +54,8 @@ struct CliOptions {
     std::optional<int> status;
     std::optional<std::uint32_t> colour;
     std::uint32_t probeMs = 10000;
-    std::uint32_t waitMs = 3000;  // past the longest reply delay of a busy segment
+    std::uint32_t checkSeconds = 3;  // check: how long it listens for answers
+    std::uint32_t waitMs = 3000;     // past the longest reply delay of a busy segment
     std::string broadcast = "255.255.255.255";
     std::vector<std::string> also;  // extra destinations for this run
     HistoryQuery history;           // history: what to print
@@ -92,6 +93,8 @@ std::string KeyStateText(KeyState state);
 // Exit status of alert and chat when a private message was not sent at all
 // (the recipient's key changed, or as many wait for an absent one as are kept).
 inline constexpr int kWithheld = 6;
+// lanyx-cli check found a problem.
+inline constexpr int kCheckProblem = 8;
 // What became of a private message, as lanyx-cli prints it.
 std::string DeliveryText(const DeliveryReport& report);
 // 1000 as "1,000".

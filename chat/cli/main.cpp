@@ -6,6 +6,9 @@
 #include "CliTransfers.h"
 #include "CliPictures.h"
 #include "CliVerbs.h"
+#include "CheckRunner.h"
+#include "NetCheck.h"
+#include "QuietWatch.h"
 #ifdef LANYX_CLI_TEST_AIDS
 #include "CliTestAids.h"
 #include "CliTransferAids.h"
@@ -358,6 +361,18 @@ int main(int argc, char** argv) {
             std::cout << line << std::endl;
         return 0;
     }
+    if (opt.command == "check") {
+        // Needs no data folder of its own and never joins: beside a copy
+        // running here, it shares the port as copies do.
+        netcheck::CheckOptions o;
+        o.listenMs = opt.checkSeconds * 1000;
+        o.probeName = ProbeName(config.logonName.empty() ? std::string("check") : config.logonName);
+        o.listedDestinations = destinations.entries.size();
+        const auto found = netcheck::runCheck(netcheck::systemLayer(), o);
+        for (const auto& f : found)
+            std::cout << netcheck::machineLine(f) << '\t' << netcheck::englishWords(f) << std::endl;
+        return netcheck::anyProblem(found) ? cli::kCheckProblem : 0;
+    }
 
     UdpTransport transport(broadcast, wire::kPort);
     transport.setExtraDestinations(destinations.entries);
@@ -539,6 +554,27 @@ int main(int argc, char** argv) {
                     node, verbs, printer, o, [](const auto&) {}, std::cerr);
             else sendNow(node, rooms, o, printer);
         });
+        // Nobody heard for a minute: the network check runs by itself and
+        // says what it found in one line.
+        netcheck::CheckRunner checker(netcheck::systemLayer(), [&] {
+            netcheck::CheckOptions o;
+            o.ownSocket = true;
+            o.probeName = ProbeName(node.state().MyName);
+            o.listedDestinations = destinations.entries.size();
+            for (const auto& u : node.users().users())
+                for (const auto& s : node.VerifiedSources(u.text)) o.knownSources.push_back(s);
+            return o;
+        });
+        QObject::connect(&checker, &netcheck::CheckRunner::finished, [&] {
+            std::string told;
+            for (const auto& f : checker.findings())
+                if (f.state == netcheck::State::Problem || f.state == netcheck::State::Warning)
+                    told += (told.empty() ? "" : "; ") + netcheck::machineLine(f);
+            printer.note("check", "heard nobody for a minute: " + (told.empty() ? std::string("ok") : told));
+        });
+        netcheck::QuietWatch quiet(
+            node.users(), pump, [&node] { return node.state().MyName; }, [&checker] { checker.start(); });
+        quiet.start();
         // What the start found, for the event lines too.
         for (const auto& line : transport.describeRoutes())
             if (line.rfind("interface ", 0) == 0 && line.find(", not sent twice") == std::string::npos)

@@ -264,3 +264,16 @@ TEST(CliArgs, AnImageGoesToOneNameOrOneSharedChat) {
         EXPECT_TRUE(ParseArgs(bad, x)) << bad.size();
     }
 }
+
+TEST(CliCheckOptions, SecondsGoWithCheckAndAreBounded) {
+    CliOptions o;
+    ASSERT_FALSE(parse({"check", "--seconds", "1"}, o));
+    EXPECT_EQ(o.command, "check");
+    EXPECT_EQ(o.checkSeconds, 1u);
+    CliOptions d;
+    ASSERT_FALSE(parse({"check"}, d));
+    EXPECT_EQ(d.checkSeconds, 3u);
+    EXPECT_EQ(problem({"listen", "--seconds", "2"}), "--seconds goes with check");
+    EXPECT_NE(problem({"check", "--seconds", "61"}), "(accepted)");
+    EXPECT_EQ(problem({"check", "now"}), "check takes no text");
+}

@@ -342,6 +342,12 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
         windows_->NoteToChatsWith(peer, std::move(note));
     };
     main_->OpenTransfers = [this] { transferUi_->ShowTransfers(); };
+    // The network check: View -> Network check, and by itself after a quiet first minute.
+    netCheck_ = std::make_unique<netcheck::NetCheckUi>(*node_, [this] {
+        return net::readDestinations(paths_.dataDir / net::kDestinationsFile).entries.size();
+    });
+    netCheck_->parentWindow = [this]() -> QWidget* { return main_; };
+    main_->OpenNetworkCheck = [this] { netCheck_->show(); };
     transferUi_->trayMessage = [this](const QString& title, const QString& text, bool ok) {
         if (!main_ || !main_->TI() || !main_->TI()->Active() || node_->settings().PopupPosition == 0) return;
         main_->TI()->systemTrayIcon()->showMessage(title, text,
@@ -390,6 +396,7 @@ LanyxApp::~LanyxApp() {
     windows_->setRooms(nullptr);
     rooms_.reset();
     transferUi_.reset();
+    netCheck_.reset();
     files_.reset();
 }
 
@@ -406,6 +413,7 @@ bool LanyxApp::start() {
         // The first start on this data folder does not end in a bare tray
         // icon: the window shows and says who the user is on the network.
         if (node_->FirstStart() && main_) main_->ShowWelcome();
+        netCheck_->watchQuiet();
         auto* door = new InstanceDoor(this);
         connect(door, &InstanceDoor::knocked, this, [this] {
             if (main_) main_->ShowMe();

@@ -13,6 +13,7 @@
 #include "FolderMemory.h"
 #include "UiLanguage.h"
 #include "WaitingService.h"
+#include "NetCheckUi.h"
 #include "logic/DesktopPrefs.h"
 
 #include <QObject>
@@ -174,6 +175,7 @@ private:
     std::unique_ptr<typing::TypingService> typing_;
     std::unique_ptr<readmarks::ReadMarks> readMarks_;
     std::unique_ptr<TransferUi> transferUi_;
+    std::unique_ptr<netcheck::NetCheckUi> netCheck_;
     std::unique_ptr<StartUp> startUp_;
     QPointer<frmMain> main_;
     QPointer<frmSplash> splash_;

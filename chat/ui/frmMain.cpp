@@ -270,6 +270,13 @@ frmMain::frmMain(ChatNode& node, QWidget* parent) : QMainWindow(parent), node_(n
         if (OpenHistory) OpenHistory({});
     });
     mnuWindow_->addAction(history);
+    // Why a colleague is not seen: the port, interfaces, firewall, routes.
+    auto* check = new QAction(tr("&Network check..."), this);
+    check->setObjectName("mnuNetCheck");
+    connect(check, &QAction::triggered, this, [this] {
+        if (OpenNetworkCheck) OpenNetworkCheck();
+    });
+    mnuWindow_->addAction(check);
     item(mnuWindow_, "mnuWinSep1", {});
     mnuMove_ = mnuWindow_->addMenu(QString());
     mnuMove_->menuAction()->setObjectName("mnuMove");

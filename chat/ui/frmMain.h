@@ -45,6 +45,7 @@ public:
     std::function<void()> OpenOptions;
     std::function<void()> Close;  // the program's shutdown
     std::function<void()> OpenTransfers;
+    std::function<void()> OpenNetworkCheck;
     // The History window on a conversation ("|"-terminated names, "" for all).
     std::function<void(const std::string& list)> OpenHistory;
 

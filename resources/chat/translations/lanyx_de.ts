@@ -1866,6 +1866,10 @@ Lanyx wird ohne jede Gewährleistung geliefert, nicht einmal dafür, dass es sic
         <translation>Ver&amp;lauf...</translation>
     </message>
     <message>
+        <source>&amp;Network check...</source>
+        <translation>Netzwerk&amp;prüfung...</translation>
+    </message>
+    <message>
         <location filename="../../../chat/ui/frmMain.cpp" line="366"/>
         <source>&amp;Refresh</source>
         <translation>&amp;Aktualisieren</translation>
@@ -2545,6 +2549,89 @@ Lanyx wird ohne jede Gewährleistung geliefert, nicht einmal dafür, dass es sic
     <message>
         <source>Editing your line: Enter puts the new words in its place</source>
         <translation>Zeile bearbeiten: Enter setzt den neuen Text an ihre Stelle</translation>
+    </message>
+</context>
+<context>
+    <name>lanyx::netcheck::frmNetCheck</name>
+    <message>
+        <source>Network check</source>
+        <translation>Netzwerkprüfung</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message>
+        <source>Finding</source>
+        <translation>Befund</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Befunde</translation>
+    </message>
+    <message>
+        <source>&amp;Run again</source>
+        <translation>&amp;Erneut prüfen</translation>
+    </message>
+    <message>
+        <source>Checking the network (a few seconds)...</source>
+        <translation>Das Netzwerk wird geprüft (einige Sekunden)...</translation>
+    </message>
+    <message>
+        <source>The check has not run yet.</source>
+        <translation>Die Prüfung ist noch nicht gelaufen.</translation>
+    </message>
+    <message>
+        <source>Nothing wrong found on this computer.</source>
+        <translation>Auf diesem Computer wurde nichts Falsches gefunden.</translation>
+    </message>
+    <message>
+        <source>&amp;Show the check</source>
+        <translation>Prüfung &amp;anzeigen</translation>
+    </message>
+    <message>
+        <source>Nobody was heard for a minute. The network check found nothing wrong on this computer; perhaps nobody else runs Lanyx on this network.</source>
+        <translation>Eine Minute lang war niemand zu hören. Die Netzwerkprüfung fand auf diesem Computer nichts Falsches; vielleicht läuft Lanyx in diesem Netzwerk sonst nirgends.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n problem(s) found: see below what to do.</source>
+        <translation>
+            <numerusform>%n Problem gefunden: was zu tun ist, steht unten.</numerusform>
+            <numerusform>%n Probleme gefunden: was zu tun ist, steht unten.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No problem found, but %n thing(s) to look at.</source>
+        <translation>
+            <numerusform>Kein Problem gefunden, aber %n Punkt zum Ansehen.</numerusform>
+            <numerusform>Kein Problem gefunden, aber %n Punkte zum Ansehen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Nobody was heard for a minute. The network check found %n problem(s).</source>
+        <translation>
+            <numerusform>Eine Minute lang war niemand zu hören. Die Netzwerkprüfung fand %n Problem.</numerusform>
+            <numerusform>Eine Minute lang war niemand zu hören. Die Netzwerkprüfung fand %n Probleme.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>lanyx::netcheck::Finding</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>Could not tell</source>
+        <translation>Nicht feststellbar</translation>
     </message>
 </context>
 </TS>

@@ -1866,6 +1866,10 @@ Lanyx se ofrece sin garantía de ningún tipo, ni siquiera de que sirva para un 
         <translation>&amp;Historial...</translation>
     </message>
     <message>
+        <source>&amp;Network check...</source>
+        <translation>Comprobación de &amp;red...</translation>
+    </message>
+    <message>
         <location filename="../../../chat/ui/frmMain.cpp" line="366"/>
         <source>&amp;Refresh</source>
         <translation>Ac&amp;tualizar</translation>
@@ -2545,6 +2549,89 @@ Lanyx se ofrece sin garantía de ningún tipo, ni siquiera de que sirva para un 
     <message>
         <source>Editing your line: Enter puts the new words in its place</source>
         <translation>Editando su línea: Intro pone el nuevo texto en su lugar</translation>
+    </message>
+</context>
+<context>
+    <name>lanyx::netcheck::frmNetCheck</name>
+    <message>
+        <source>Network check</source>
+        <translation>Comprobación de red</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Finding</source>
+        <translation>Hallazgo</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Hallazgos</translation>
+    </message>
+    <message>
+        <source>&amp;Run again</source>
+        <translation>&amp;Repetir</translation>
+    </message>
+    <message>
+        <source>Checking the network (a few seconds)...</source>
+        <translation>Comprobando la red (unos segundos)...</translation>
+    </message>
+    <message>
+        <source>The check has not run yet.</source>
+        <translation>La comprobación aún no se ha hecho.</translation>
+    </message>
+    <message>
+        <source>Nothing wrong found on this computer.</source>
+        <translation>No se encontró nada mal en este equipo.</translation>
+    </message>
+    <message>
+        <source>&amp;Show the check</source>
+        <translation>&amp;Mostrar la comprobación</translation>
+    </message>
+    <message>
+        <source>Nobody was heard for a minute. The network check found nothing wrong on this computer; perhaps nobody else runs Lanyx on this network.</source>
+        <translation>No se oyó a nadie durante un minuto. La comprobación de red no encontró nada mal en este equipo; quizá nadie más usa Lanyx en esta red.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n problem(s) found: see below what to do.</source>
+        <translation>
+            <numerusform>%n problema encontrado: abajo se indica qué hacer.</numerusform>
+            <numerusform>%n problemas encontrados: abajo se indica qué hacer.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No problem found, but %n thing(s) to look at.</source>
+        <translation>
+            <numerusform>Ningún problema, pero %n cosa que revisar.</numerusform>
+            <numerusform>Ningún problema, pero %n cosas que revisar.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Nobody was heard for a minute. The network check found %n problem(s).</source>
+        <translation>
+            <numerusform>No se oyó a nadie durante un minuto. La comprobación de red encontró %n problema.</numerusform>
+            <numerusform>No se oyó a nadie durante un minuto. La comprobación de red encontró %n problemas.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>lanyx::netcheck::Finding</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problema</translation>
+    </message>
+    <message>
+        <source>Could not tell</source>
+        <translation>No se pudo saber</translation>
     </message>
 </context>
 </TS>

@@ -1866,6 +1866,10 @@ Lanyx est fourni sans aucune garantie, pas même celle d&apos;être adapté à u
         <translation>&amp;Historique...</translation>
     </message>
     <message>
+        <source>&amp;Network check...</source>
+        <translation>Vérification du &amp;réseau...</translation>
+    </message>
+    <message>
         <location filename="../../../chat/ui/frmMain.cpp" line="366"/>
         <source>&amp;Refresh</source>
         <translation>&amp;Actualiser</translation>
@@ -2545,6 +2549,89 @@ Lanyx est fourni sans aucune garantie, pas même celle d&apos;être adapté à u
     <message>
         <source>Editing your line: Enter puts the new words in its place</source>
         <translation>Modification de votre ligne : Entrée met le nouveau texte à sa place</translation>
+    </message>
+</context>
+<context>
+    <name>lanyx::netcheck::frmNetCheck</name>
+    <message>
+        <source>Network check</source>
+        <translation>Vérification du réseau</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Finding</source>
+        <translation>Constat</translation>
+    </message>
+    <message>
+        <source>Findings</source>
+        <translation>Constats</translation>
+    </message>
+    <message>
+        <source>&amp;Run again</source>
+        <translation>&amp;Relancer</translation>
+    </message>
+    <message>
+        <source>Checking the network (a few seconds)...</source>
+        <translation>Vérification du réseau (quelques secondes)...</translation>
+    </message>
+    <message>
+        <source>The check has not run yet.</source>
+        <translation>La vérification n'a pas encore eu lieu.</translation>
+    </message>
+    <message>
+        <source>Nothing wrong found on this computer.</source>
+        <translation>Rien d'anormal sur cet ordinateur.</translation>
+    </message>
+    <message>
+        <source>&amp;Show the check</source>
+        <translation>&amp;Afficher la vérification</translation>
+    </message>
+    <message>
+        <source>Nobody was heard for a minute. The network check found nothing wrong on this computer; perhaps nobody else runs Lanyx on this network.</source>
+        <translation>Personne n'a été entendu pendant une minute. La vérification du réseau n'a rien trouvé d'anormal sur cet ordinateur ; peut-être personne d'autre n'utilise Lanyx sur ce réseau.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n problem(s) found: see below what to do.</source>
+        <translation>
+            <numerusform>%n problème trouvé : voir ci-dessous que faire.</numerusform>
+            <numerusform>%n problèmes trouvés : voir ci-dessous que faire.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>No problem found, but %n thing(s) to look at.</source>
+        <translation>
+            <numerusform>Aucun problème, mais %n point à examiner.</numerusform>
+            <numerusform>Aucun problème, mais %n points à examiner.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Nobody was heard for a minute. The network check found %n problem(s).</source>
+        <translation>
+            <numerusform>Personne n'a été entendu pendant une minute. La vérification du réseau a trouvé %n problème.</numerusform>
+            <numerusform>Personne n'a été entendu pendant une minute. La vérification du réseau a trouvé %n problèmes.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>lanyx::netcheck::Finding</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Problem</source>
+        <translation>Problème</translation>
+    </message>
+    <message>
+        <source>Could not tell</source>
+        <translation>Indéterminé</translation>
     </message>
 </context>
 </TS>
