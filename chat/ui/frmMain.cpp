@@ -385,6 +385,7 @@ void frmMain::SetLan() {
         t->setText(tr("&History..."));
         t->setToolTip(tr("Search the messages kept"));
     }
+    if (QAction* t = action("mnuNetCheck")) t->setText(tr("&Network check..."));
     mnuUserInfo_->setText(tr("User &information..."));
     for (int i = 0; i < 3; ++i) {
         mnuStat_[i]->setIcon(StateIcon(StatusState(i)));
