@@ -94,8 +94,11 @@ void RelayedTransport::fromSegment(std::string_view bytes) {
         beginBatch();
     }
     if (!paths_.admit(bytes, 0, clock_())) return;
-    sites_.heard(senderOf(bytes), false, clock_());
-    deliver(bytes, segment_.currentSource(), segment_.currentHeardBefore());
+    // Beneath may be another relay (to a second broker).
+    const bool relayed = segment_.currentRelayed();
+    sites_.heard(senderOf(bytes), relayed, clock_());
+    if (relayed) deliverRelayed(bytes);
+    else deliver(bytes, segment_.currentSource(), segment_.currentHeardBefore());
 }
 
 void RelayedTransport::fromBroker(const std::vector<std::string>& envelopes) {
