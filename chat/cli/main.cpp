@@ -542,6 +542,10 @@ int main(int argc, char** argv) {
 #else
     FileTransfers files(node);
 #endif
+#ifdef LANYX_HAVE_RELAY
+    // Users of other sites cannot be reached directly: no files to them.
+    files.setOnAnotherSite([&relays](const std::string& name) { return relays.onlyThroughRelay(name); });
+#endif
     // Pictures: announced sealed, the file over the transfers, kept in the
     // data folder's Pictures and in the history.
     pictures::PictureService pictureService(node);

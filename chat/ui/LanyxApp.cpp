@@ -18,6 +18,9 @@
 #include "Twips.h"
 #include "Networks.h"
 #include "UdpTransport.h"
+#ifdef LANYX_HAVE_RELAY
+#include "RelayStack.h"
+#endif
 #include "Wire.h"
 #include "frmChat.h"
 #include "frmCom.h"
@@ -233,6 +236,12 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
     // Other subnets: the list beside User.ini. Lines that cannot be used are
     // left out here and named by the Options window's Network page.
     transport_->setExtraDestinations(net::readDestinations(paths_.dataDir / net::kDestinationsFile).entries);
+    DatagramTransport* nodeTransport = transport_.get();
+#ifdef LANYX_HAVE_RELAY
+    relays_ = std::make_unique<relay::RelayStack>(
+        *transport_, relay::relaysForRun(relay::readRelaySettings(paths_.dataDir / net::kDestinationsFile).settings, {}));
+    nodeTransport = &relays_->transport();
+#endif
     pump_ = std::make_unique<QtEventPump>();
 
     NodeConfig config;
@@ -246,7 +255,10 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
         // Shared chats last beyond the run, as the history does.
         if (rooms_) rooms_->keepIn(node_->config().dataDir / "Rooms.txt");
     };
-    node_ = std::make_unique<ChatNode>(config, *transport_, ui_, sink_, *pump_);
+    node_ = std::make_unique<ChatNode>(config, *nodeTransport, ui_, sink_, *pump_);
+#ifdef LANYX_HAVE_RELAY
+    relays_->attach(*node_);
+#endif
     waiting_ = std::make_unique<WaitingService>(*node_);
     node_->state().SafeMode = SafeModeFromCommandLine(options_.commandLine);
     startUp_ = std::make_unique<StartUp>(*node_, ui_, *pump_);
@@ -285,6 +297,10 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
     // windows, and a tray message when one finished or failed (not where the
     // user turned popups off).
     files_ = std::make_unique<FileTransfers>(*node_);
+#ifdef LANYX_HAVE_RELAY
+    // Users of other sites cannot be reached directly: no files to them.
+    files_->setOnAnotherSite([this](const std::string& name) { return relays_->onlyThroughRelay(name); });
+#endif
     windows_->setFileTransfers(files_.get());
     // Chats with several members are shared with their members' copies.
     rooms_ = std::make_unique<rooms::RoomService>(*node_);
@@ -391,6 +407,9 @@ LanyxApp::~LanyxApp() {
     rooms_.reset();
     transferUi_.reset();
     files_.reset();
+#ifdef LANYX_HAVE_RELAY
+    relays_->detach();
+#endif
 }
 
 bool LanyxApp::start() {
