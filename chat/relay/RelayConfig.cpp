@@ -176,6 +176,30 @@ void writeRelaySettings(const std::filesystem::path& file, const RelaySettings& 
     writeTextFileAtomic(file, text);
 }
 
+Result<RelaySettings> settingsFromFields(std::string_view url, std::string_view user, std::string_view passwordFile,
+                                         std::string_view caFile, std::string_view topic) {
+    RelaySettings s;
+    url = trimBlanks(url);
+    if (url.empty()) return s;
+    // The lines the file would hold, read as the file is.
+    std::string text = "relay " + std::string(url) + "\n";
+    const auto add = [&](const char* word, std::string_view v) {
+        v = trimBlanks(v);
+        if (!v.empty()) text += std::string(word) + " " + std::string(v) + "\n";
+    };
+    add("relay-user", user);
+    add("relay-password-file", passwordFile);
+    add("relay-ca", caFile);
+    if (const auto t = trimBlanks(topic); !t.empty() && t.find_first_of("\r\n") == std::string_view::npos)
+        add("relay-topic", t);
+    for (const auto v : {user, passwordFile, caFile, topic})
+        if (v.find_first_of("\r\n") != std::string_view::npos)
+            return failure(Reason::RelaySettingInvalid, {v.substr(0, 80), "more than one line"});
+    auto read = parseRelayLines(text);
+    if (!read.problems.empty()) return read.problems.front();
+    return read.settings;
+}
+
 std::optional<std::string> readPassword(const std::string& file, Error* why) {
     std::ifstream in(file, std::ios::binary);
     std::string line;

@@ -63,6 +63,13 @@ std::string withRelayLines(std::string_view text, const RelaySettings& settings)
 // Writes them into the file through a temporary one. Throws LanyxError.
 void writeRelaySettings(const std::filesystem::path& file, const RelaySettings& settings);
 
+// The settings as a form gives them (the Options dialog's fields, blanks
+// around each value ignored): an empty URL is no relay. RelayUrlInvalid or
+// RelaySettingInvalid (with the field's key word) for a field that cannot
+// stand.
+Result<RelaySettings> settingsFromFields(std::string_view url, std::string_view user, std::string_view passwordFile,
+                                         std::string_view caFile, std::string_view topic);
+
 // The password named by relay-password-file: its first line. Nothing (and
 // `why`: RelayFileUnreadable) when the file cannot be read.
 std::optional<std::string> readPassword(const std::string& file, Error* why = nullptr);

@@ -91,6 +91,8 @@ mosquitto* makeClient(const RelaySettings& s, const std::string& id, void* user,
         mosquitto_tls_opts_set(m, 1, nullptr, nullptr);  // the broker's certificate is checked
     }
     mosquitto_threaded_set(m, true);
+    // Datagrams are small and each is sent at once: no waiting to fill a segment.
+    mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m, [](mosquitto* mq, void* obj, int rc) {
         auto* c = static_cast<MqttClient*>(obj);
         c->answered = true;

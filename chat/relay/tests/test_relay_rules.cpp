@@ -262,3 +262,30 @@ TEST(Backoff, DoublesUpToItsCapWithJitterAndStartsAgainOnceConnected) {
     EXPECT_EQ(b.attempts(), 0u);
     EXPECT_EQ(b.failed(noJitter), 500u);
 }
+
+// The Options dialog's fields read as the file's lines would.
+TEST(RelaySettings, FieldsOfTheFormReadAsTheLinesWould) {
+    struct Case {
+        const char *url, *user, *topic;
+        bool ok;
+        Reason reason;
+    } cases[] = {
+        {"", "ignored", "", true, Reason::Unknown},  // no relay
+        {" mqtt://b:1883 ", "a", "", true, Reason::Unknown},
+        {"mqtts://b", "", "acme", true, Reason::Unknown},
+        {"tcp://b", "", "", false, Reason::RelayUrlInvalid},
+        {"mqtt://b", "", "a/#", false, Reason::RelaySettingInvalid},
+        {"mqtt://b", "two\nlines", "", false, Reason::RelaySettingInvalid},
+    };
+    for (const auto& c : cases) {
+        const auto s = settingsFromFields(c.url, c.user, "", "", c.topic);
+        ASSERT_EQ(s.ok(), c.ok) << c.url << " " << c.topic;
+        if (!c.ok) {
+            EXPECT_EQ(s.error().reason, c.reason) << c.url;
+        }
+    }
+    const auto s = settingsFromFields("mqtt://b", " a ", "/pw", "/ca", "");
+    EXPECT_EQ(s->user, "a");
+    EXPECT_EQ(s->topic, kDefaultTopic);
+    EXPECT_FALSE(settingsFromFields("", "a", "", "", "")->enabled());
+}
