@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     }
     relay::RelaySettings settings;
     settings.url = relay::parseBrokerUrl("mqtt://127.0.0.1:" + std::to_string(port)).value();
-    for (int i = 0; i < 50 && !relay::MqttLink::testNow(settings, 200); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 50 && !relay::MqttLink::testNow(settings, 200); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     QtEventPump pump;
     Bus segA, segB;
@@ -222,7 +223,8 @@ int main(int argc, char** argv) {
             const std::string n = std::to_string(++tick);
             if (feedGateway) sender.send("load" + n + "|M/\xDF" + std::string(100, 'x'));
             auto& c = (tick % 2) ? siteC : siteD;
-            if (auto e = c.wrap("far" + n + "|M/\xDF" + std::string(100, 'y'), relay::steadyTicks())) feeder.publish(*e);
+            if (auto e = c.wrap("far" + n + "|M/\xDF" + std::string(100, 'y'), relay::steadyTicks()))
+                feeder.publish(*e);
         }
     });
     const auto measure = [&](bool withGateway) {
@@ -250,9 +252,10 @@ int main(int argc, char** argv) {
     (void)idleUp;
     (void)idleDown;
     const auto [cpu, up, down] = measure(true);
-    std::printf("gateway at 1000 datagrams/s (%.0f/s to the broker, %.0f/s to the segment): %.1f%% of a core "
-                "(the process %.1f%%, feeders alone %.1f%%), memory %ld KiB resident (%+ld KiB under load)\n",
-                up, down, cpu - idleCpu, cpu, idleCpu, rssKiB(), rssKiB() - rss0);
+    std::printf(
+        "gateway at 1000 datagrams/s (%.0f/s to the broker, %.0f/s to the segment): %.1f%% of a core "
+        "(the process %.1f%%, feeders alone %.1f%%), memory %ld KiB resident (%+ld KiB under load)\n",
+        up, down, cpu - idleCpu, cpu, idleCpu, rssKiB(), rssKiB() - rss0);
     const auto& gc = gateway.courier().counts();
     std::printf("gateway's courier: %llu sent, %llu taken, %llu limited in, %llu limited out\n",
                 static_cast<unsigned long long>(gc.sent), static_cast<unsigned long long>(gc.taken),

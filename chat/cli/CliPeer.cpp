@@ -217,7 +217,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
     }
     if (o.help || o.version) return std::nullopt;
     if (words.empty())
-        return "no command given (listen, who, alert, chat, room, send, networks, relay, keys, verify, history or waiting)";
+        return "no command given (listen, who, alert, chat, room, send, networks, relay, keys, verify, history or "
+               "waiting)";
     o.command = words[0];
     if (historyOption && o.command != "history") return "--search, --with, --since, --limit and --file go with history";
     if (o.command != "listen") {

@@ -58,7 +58,7 @@ struct CliOptions {
     std::string broadcast = "255.255.255.255";
     std::vector<std::string> also;    // extra destinations for this run
     std::vector<std::string> relays;  // brokers for this run (in place of Network.txt's)
-    HistoryQuery history;           // history: what to print
+    HistoryQuery history;             // history: what to print
     bool help = false;
     bool version = false;
 };

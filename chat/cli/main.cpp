@@ -266,8 +266,8 @@ int runGateway(QCoreApplication& app, const cli::CliOptions& opt, const relay::R
 #ifdef LANYX_HAVE_RELAY
     const auto relays = relay::relaysForRun(file, opt.relays);
     if (relays.empty()) {
-        std::cerr << "lanyx-cli: relay needs a broker: a line \"relay mqtt://HOST:PORT\" in "
-                  << net::kDestinationsFile << " or --relay URL" << std::endl;
+        std::cerr << "lanyx-cli: relay needs a broker: a line \"relay mqtt://HOST:PORT\" in " << net::kDestinationsFile
+                  << " or --relay URL" << std::endl;
         return 2;
     }
     if (relays.size() > 1) {

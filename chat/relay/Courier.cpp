@@ -16,7 +16,9 @@ bool RecentEnvelopes::first(std::uint64_t origin, std::uint64_t sequence) {
 }
 
 Courier::Courier(std::uint64_t origin, Limits limits)
-    : origin_(origin), limits_(limits), out_(limits.outBurst, limits.outRefillMs),
+    : origin_(origin),
+      limits_(limits),
+      out_(limits.outBurst, limits.outRefillMs),
       in_({limits.inBurstEach, limits.inRefillMsEach}, {limits.inBurstAll, limits.inRefillMsAll}, 256) {
 }
 

@@ -239,7 +239,8 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
     DatagramTransport* nodeTransport = transport_.get();
 #ifdef LANYX_HAVE_RELAY
     relays_ = std::make_unique<relay::RelayStack>(
-        *transport_, relay::relaysForRun(relay::readRelaySettings(paths_.dataDir / net::kDestinationsFile).settings, {}));
+        *transport_,
+        relay::relaysForRun(relay::readRelaySettings(paths_.dataDir / net::kDestinationsFile).settings, {}));
     nodeTransport = &relays_->transport();
 #endif
     pump_ = std::make_unique<QtEventPump>();

@@ -131,8 +131,7 @@ std::string clientId(std::uint64_t origin) {
 }  // namespace
 
 MqttLink::MqttLink(RelaySettings settings, std::uint64_t origin, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), origin_(origin),
-      topic_(segmentTopic(settings_.topic, origin)) {
+    : QObject(parent), settings_(std::move(settings)), origin_(origin), topic_(segmentTopic(settings_.topic, origin)) {
 }
 
 MqttLink::~MqttLink() {
@@ -160,7 +159,11 @@ void MqttLink::start() {
     c->onConnected = [this] {
         connected_ = true;
         QMetaObject::invokeMethod(
-            this, [this] { setStatus({RelayStatus::State::Connected, std::nullopt, 0}); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                setStatus({RelayStatus::State::Connected, std::nullopt, 0});
+            },
+            Qt::QueuedConnection);
     };
     c->onMessage = [this](const char* data, int size) {
         if (static_cast<std::size_t>(size) > kHeaderBytes + kMaxDatagramBytes) {
@@ -226,7 +229,8 @@ void MqttLink::run() {
     Backoff backoff;
     std::minstd_rand random(static_cast<std::uint32_t>(origin_));
     const auto report = [this](RelayStatus s) {
-        QMetaObject::invokeMethod(this, [this, s] { setStatus(s); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, s] { setStatus(s); }, Qt::QueuedConnection);
     };
     const auto pause = [&](std::uint32_t ms) {
         std::unique_lock lock(mutex_);
@@ -239,7 +243,8 @@ void MqttLink::run() {
         if (!socketUp) {
             c.answered = false;
             c.refusedNow = false;
-            const int rc = first ? mosquitto_connect_async(c.m, host.c_str(), port, 30) : mosquitto_reconnect_async(c.m);
+            const int rc = first ? mosquitto_connect_async(c.m, host.c_str(), port, 30)
+                                 : mosquitto_reconnect_async(c.m);
             first = false;
             if (rc != MOSQ_ERR_SUCCESS) {
                 const auto wait = backoff.failed(static_cast<std::uint32_t>(random()));

@@ -26,9 +26,9 @@ std::uint64_t newOrigin() {
 }
 
 std::uint32_t steadyTicks() {
-    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 RelayStack::RelayStack(DatagramTransport& segment, const std::vector<RelaySettings>& relays)

@@ -48,7 +48,7 @@ public:
     }
     RelayStatus status() const override {
         RelayStatus s;
-        s.state = !started_ ? RelayStatus::State::Off
+        s.state = !started_      ? RelayStatus::State::Off
                   : broker_.up() ? RelayStatus::State::Connected
                                  : RelayStatus::State::Down;
         if (started_ && !broker_.up()) s.lastError = failure(Reason::RelayLost, {"memory"});

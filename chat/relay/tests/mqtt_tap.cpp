@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
         std::printf("subscribed\n");
         std::fflush(stdout);
     });
-    while (!stop && mosquitto_connect(m, argv[1], std::stoi(argv[2]), 30) != MOSQ_ERR_SUCCESS) mosquitto_loop(m, 100, 1);
+    while (!stop && mosquitto_connect(m, argv[1], std::stoi(argv[2]), 30) != MOSQ_ERR_SUCCESS)
+        mosquitto_loop(m, 100, 1);
     while (!stop) {
         if (mosquitto_loop(m, 100, 1) != MOSQ_ERR_SUCCESS) mosquitto_reconnect(m);
     }

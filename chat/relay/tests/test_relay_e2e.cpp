@@ -183,8 +183,7 @@ TEST_F(RelaySites, TwoBridgedBrokersJoinTwoGatewaysSites) {
     ready();
 
     broker("mb", "brokerb");
-    broker("ma", "brokera",
-           "connection tob\naddress " + c_ + ".1.2:1883\ntopic lanyx/# both 0\nrestart_timeout 1\n");
+    broker("ma", "brokera", "connection tob\naddress " + c_ + ".1.2:1883\ntopic lanyx/# both 0\nrestart_timeout 1\n");
     // The bridge is up once broker b has its client from the core network.
     ASSERT_TRUE(waitForText((root_ / "brokerb.err").string(), "bridge connected from " + c_ + ".1.1", 15000))
         << err("brokera") << err("brokerb");

@@ -51,16 +51,17 @@ TEST(RelayUrl, ReadsTheSchemesAndRefusesTheRest) {
 }
 
 TEST(RelaySettings, LinesAreReadAndBadOnesLeftOutWithTheirCode) {
-    const auto read = parseRelayLines("# office A\r\n"
-                                      "10.2.255.255\r\n"
-                                      "relay mqtts://broker:8883\r\n"
-                                      "relay-user office-a\n"
-                                      "relay-password-file /etc/lanyx/pw\n"
-                                      "relay-ca /etc/lanyx/ca.pem\n"
-                                      "relay-topic acme/lanyx\n"
-                                      "relay-topic bad/+/topic\n"
-                                      "relay-colour red\n"
-                                      "relay ftp://x\n");
+    const auto read = parseRelayLines(
+        "# office A\r\n"
+        "10.2.255.255\r\n"
+        "relay mqtts://broker:8883\r\n"
+        "relay-user office-a\n"
+        "relay-password-file /etc/lanyx/pw\n"
+        "relay-ca /etc/lanyx/ca.pem\n"
+        "relay-topic acme/lanyx\n"
+        "relay-topic bad/+/topic\n"
+        "relay-colour red\n"
+        "relay ftp://x\n");
     ASSERT_TRUE(read.settings.enabled());
     EXPECT_EQ(read.settings.url->host, "broker");
     EXPECT_TRUE(read.settings.url->tls);
@@ -90,9 +91,7 @@ TEST(RelaySettings, TopicPrefixesAreLevelsWithoutWildcards) {
 TEST(RelaySettings, NetworkFileKeepsBothKindsOfLines) {
     test::TempDir dir;
     const auto file = dir.path() / net::kDestinationsFile;
-    {
-        std::ofstream(file) << "10.2.255.255\nrelay mqtt://broker:1883\nrelay-user a\n";
-    }
+    { std::ofstream(file) << "10.2.255.255\nrelay mqtt://broker:1883\nrelay-user a\n"; }
     auto dest = net::readDestinations(file);
     EXPECT_EQ(dest.entries, std::vector<std::string>{"10.2.255.255"});
     EXPECT_TRUE(dest.problems.empty());
@@ -187,7 +186,8 @@ TEST(Courier, AFloodFromOneOriginLeavesRoomForTheOthers) {
     Courier flood(2), calm(3);
     Envelope e;
     int taken = 0;
-    for (int i = 0; i < 50; ++i) taken += ours.take(flood.wrap("x|M/" + std::to_string(i), 0).value(), 0, e) == Verdict::Take;
+    for (int i = 0; i < 50; ++i)
+        taken += ours.take(flood.wrap("x|M/" + std::to_string(i), 0).value(), 0, e) == Verdict::Take;
     EXPECT_EQ(taken, 10);
     EXPECT_EQ(ours.counts().inLimited, 40u);
     EXPECT_EQ(ours.take(calm.wrap("bob|M/", 0).value(), 0, e), Verdict::Take);

@@ -26,8 +26,12 @@ namespace {
 // A copy whose transport is the segment's beside the broker's.
 struct RelayPeer {
     RelayPeer(MemorySegment& seg, MemoryBroker& broker, const std::string& name, std::uint64_t origin)
-        : wire(seg), link(broker), courier(origin), transport(wire, link, courier, [&seg] { return seg.ticks(); }),
-          node(config(name), transport, rec, rec, seg), presence(node, transport) {
+        : wire(seg),
+          link(broker),
+          courier(origin),
+          transport(wire, link, courier, [&seg] { return seg.ticks(); }),
+          node(config(name), transport, rec, rec, seg),
+          presence(node, transport) {
         seg.attach(&wire);
     }
     ~RelayPeer() { wire.segment().detach(&wire); }
@@ -151,11 +155,13 @@ TEST_F(Sites, OtherSitesUsersGoWhenTheBrokerGoesAndComeBackWithIt) {
     EXPECT_TRUE(listed(ann.node, "al"));  // the segment goes on as before
     local.node.SendToAll(lanyx::test::C + "still here");
     run(200);
-    EXPECT_TRUE(lanyx::test::anyHas([&] {
-        std::vector<std::string> t;
-        for (const auto& i : ann.rec.items) t.push_back(i.text);
-        return t;
-    }(), "still here"));
+    EXPECT_TRUE(lanyx::test::anyHas(
+        [&] {
+            std::vector<std::string> t;
+            for (const auto& i : ann.rec.items) t.push_back(i.text);
+            return t;
+        }(),
+        "still here"));
 
     // Back: ann announces herself through it, and bob's copy answers.
     broker.setUp(true);
