@@ -91,14 +91,19 @@ mosquitto* makeClient(const RelaySettings& s, const std::string& id, void* user,
         mosquitto_tls_opts_set(m, 1, nullptr, nullptr);  // the broker's certificate is checked
     }
     mosquitto_threaded_set(m, true);
+    // MQTT 5: a broker refuses a subscription its ACL denies in the answer
+    // (3.1.1 grants it and sends nothing).
+    mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
     // Datagrams are small and each is sent at once: no waiting to fill a segment.
     mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m, [](mosquitto* mq, void* obj, int rc) {
         auto* c = static_cast<MqttClient*>(obj);
         c->answered = true;
         if (rc != 0) {
-            // 4: bad account or password; 5: not authorised.
-            c->refusal = failure(rc == 5 ? Reason::RelayNotAuthorised : Reason::RelayRefused, {c->broker});
+            // 4 (bad account or password) or 5 (not authorised): brokers
+            // answer a wrong password with either. The topics' ACL shows
+            // in the subscription's answer instead.
+            c->refusal = failure(Reason::RelayRefused, {c->broker});
             c->refusedNow = true;
             mosquitto_disconnect(mq);
             return;

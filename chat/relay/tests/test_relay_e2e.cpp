@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -76,10 +77,13 @@ protected:
         ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
         close(fd);
     }
-    // mosquitto on a host; `extra` lines go into its configuration (a bridge).
-    Process& broker(const std::string& host, const std::string& tag, const std::string& extra = {}) {
+    // mosquitto on a host; `extra` lines go into its configuration (a
+    // bridge), or are all of it (`whole`).
+    Process& broker(const std::string& host, const std::string& tag, const std::string& extra = {},
+                    bool whole = false) {
         const auto conf = root_ / (tag + ".conf");
-        std::ofstream(conf) << "listener 1883\nallow_anonymous true\npersistence false\nlog_dest stderr\n" << extra;
+        std::ofstream(conf) << (whole ? extra : "listener 1883\nallow_anonymous true\n" + extra)
+                            << "persistence false\nlog_dest stderr\n";
         return start(host, tag, {kMosquitto, "-c", conf.string()});
     }
     std::string out(const std::string& tag) const { return (root_ / (tag + ".out")).string(); }
@@ -207,4 +211,63 @@ TEST_F(RelaySites, TwoBridgedBrokersJoinTwoGatewaysSites) {
     ASSERT_EQ(sync.wait(30000), 0) << err("bob3");
     ASSERT_TRUE(waitForText(out("ann"), "chat\tbob3\tsync", 15000)) << text("ann");
     EXPECT_EQ(count(text("ann"), "across the bridge"), 1u) << text("ann");
+}
+
+// A broker with TLS, accounts and an ACL, on one computer: the relay
+// connects with the pinned CA and the account, and says in a code what
+// failed otherwise.
+TEST_F(RelaySites, TlsAndAccountsConnectOrSayWhatFailed) {
+    if (std::system("command -v openssl >/dev/null && command -v mosquitto_passwd >/dev/null") != 0)
+        GTEST_SKIP() << "openssl or mosquitto_passwd missing: no certificates or accounts to test with";
+    lab_->segment("a");
+    host("m", "a", a_, 1);
+    ready();
+    const auto d = root_.string();
+    const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+    const std::string make =
+        "cd " + d + " && printf 'subjectAltName=DNS:localhost\\n' > san.ext" +
+        " && openssl req -x509" + ec + "-keyout ca.key -out ca.crt -days 2 -subj /CN=LanyxTestCA" +
+        " && openssl req -x509" + ec + "-keyout other.key -out other.crt -days 2 -subj /CN=OtherCA" +
+        " && openssl req" + ec + "-keyout server.key -out server.csr -subj /CN=localhost" +
+        " && openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2"
+        " -extfile san.ext" +
+        " && mosquitto_passwd -c -b passwd office-a right" +
+        " && printf 'user office-a\\ntopic readwrite lanyx/seg/#\\n' > acl" +
+        " && printf 'right\\n' > right.pw && printf 'wrong\\n' > wrong.pw && chmod 0644 * >/dev/null 2>&1";
+    ASSERT_EQ(std::system(("(" + make + ") >/dev/null 2>&1").c_str()), 0);
+    broker("m", "tls",
+           "per_listener_settings true\nlistener 8883\ncertfile " + d + "/server.crt\nkeyfile " + d +
+               "/server.key\ncafile " + d + "/ca.crt\nallow_anonymous false\npassword_file " + d +
+               "/passwd\nacl_file " + d + "/acl\n",
+           true);
+    ASSERT_TRUE(waitForText((root_ / "tls.err").string(), "on port 8883", 10000)) << err("tls");
+
+    struct Case {
+        const char* tag;
+        const char* url;
+        const char* user;
+        const char* password;
+        const char* ca;
+        const char* expect;
+    } cases[] = {
+        {"good", "mqtts://localhost:8883", "office-a", "right.pw", "ca.crt", "connected"},
+        {"otherca", "mqtts://localhost:8883", "office-a", "right.pw", "other.crt", "down mqtts://localhost:8883 relay-tls-failed"},
+        {"badpw", "mqtts://localhost:8883", "office-a", "wrong.pw", "ca.crt", "down mqtts://localhost:8883 relay-refused"},
+        {"nocafile", "mqtts://localhost:8883", "office-a", "right.pw", "missing.crt", "down mqtts://localhost:8883 relay-file-unreadable"},
+        {"closed", "mqtt://localhost:1", "", "", "", "down mqtt://localhost:1 relay-unreachable"},
+    };
+    for (const auto& c : cases) {
+        const auto dir = root_ / (std::string("gw-") + c.tag);
+        std::filesystem::create_directories(dir);
+        std::ofstream f(dir / "Network.txt");
+        f << "relay " << c.url << "\n";
+        if (*c.user) f << "relay-user " << c.user << "\nrelay-password-file " << d << "/" << c.password << "\n";
+        if (*c.ca) f << "relay-ca " << d << "/" << c.ca << "\n";
+        f.close();
+        auto& gw = start("m", c.tag, {LANYX_CLI, "--dir", dir.string(), "relay"});
+        EXPECT_TRUE(waitForText(out(c.tag), std::string("relay\t\t") + c.expect, 10000))
+            << c.tag << ": " << text(c.tag) << err(c.tag);
+        gw.signal(SIGTERM);
+        EXPECT_EQ(gw.wait(5000), 0) << c.tag;
+    }
 }
