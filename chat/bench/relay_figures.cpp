@@ -200,6 +200,25 @@ int main(int argc, char** argv) {
                 latencies.size(), percentile(latencies, 0.5), percentile(latencies, 0.9), percentile(latencies, 0.99),
                 percentile(latencies, 1.0));
 
+    // The same beside ann on her own segment, for comparison: what the
+    // relay adds and what the node's own rules take.
+    BusTransport doraWire(segA);
+    Copy dora(root / "dora", "dora", doraWire, pump);
+    dora.node->OpenNetwork();
+    runUntil([&] { return ann->node->secure()->hasKey("dora") && dora.node->users().findNoCase("ann"); }, 5000);
+    std::vector<double> local;
+    for (int i = 0; i < 1000; ++i) {
+        const auto before = dora.q.shown;
+        const auto t0 = clock.nsecsElapsed();
+        ann->node->SendPrivate("dora \xC3\x9Eline " + std::to_string(i));
+        if (!runUntil([&] { return dora.q.shown > before; }, 2000)) continue;
+        local.push_back(static_cast<double>(clock.nsecsElapsed() - t0) / 1e6);
+    }
+    std::printf("sealed chat line on A's own segment (no broker between): %zu of 1000, median %.2f ms, p99 %.2f ms, "
+                "max %.2f ms\n",
+                local.size(), percentile(local, 0.5), percentile(local, 0.99), percentile(local, 1.0));
+    dora.node.reset();
+
     // The copies go: what follows is the gateway's alone.
     annRelay->detach();
     ann.reset();
