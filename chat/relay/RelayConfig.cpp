@@ -151,8 +151,8 @@ std::string withRelayLines(std::string_view text, const RelaySettings& s) {
         out += line;
         out += "\r\n";
     });
-    if (!s.url) return out;
-    out += "relay " + s.url->text() + "\r\n";
+    // The account may stand without a URL (for --relay URL).
+    if (s.url) out += "relay " + s.url->text() + "\r\n";
     if (!s.user.empty()) out += "relay-user " + s.user + "\r\n";
     if (!s.passwordFile.empty()) out += "relay-password-file " + s.passwordFile + "\r\n";
     if (!s.caFile.empty()) out += "relay-ca " + s.caFile + "\r\n";

@@ -58,7 +58,8 @@ struct RelayRead {
 RelayRead parseRelayLines(std::string_view text);
 RelayRead readRelaySettings(const std::filesystem::path& file);
 // The file's text with its relay lines replaced by those of `settings`
-// (none when it has no URL), the other lines as they stood.
+// (the account's without a URL too, for --relay URL), the other lines as
+// they stood.
 std::string withRelayLines(std::string_view text, const RelaySettings& settings);
 // Writes them into the file through a temporary one. Throws LanyxError.
 void writeRelaySettings(const std::filesystem::path& file, const RelaySettings& settings);
