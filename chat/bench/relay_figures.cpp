@@ -214,9 +214,10 @@ int main(int argc, char** argv) {
         if (!runUntil([&] { return dora.q.shown > before; }, 2000)) continue;
         local.push_back(static_cast<double>(clock.nsecsElapsed() - t0) / 1e6);
     }
-    std::printf("sealed chat line on A's own segment (no broker between): %zu of 1000, median %.2f ms, p99 %.2f ms, "
-                "max %.2f ms\n",
-                local.size(), percentile(local, 0.5), percentile(local, 0.99), percentile(local, 1.0));
+    std::printf(
+        "sealed chat line on A's own segment (no broker between): %zu of 1000, median %.2f ms, p99 %.2f ms, "
+        "max %.2f ms\n",
+        local.size(), percentile(local, 0.5), percentile(local, 0.99), percentile(local, 1.0));
     dora.node.reset();
 
     // The copies go: what follows is the gateway's alone.

@@ -225,10 +225,10 @@ TEST_F(RelaySites, TlsAndAccountsConnectOrSayWhatFailed) {
     const auto d = root_.string();
     const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
     const std::string make =
-        "cd " + d + " && printf 'subjectAltName=DNS:localhost\\n' > san.ext" +
-        " && openssl req -x509" + ec + "-keyout ca.key -out ca.crt -days 2 -subj /CN=LanyxTestCA" +
-        " && openssl req -x509" + ec + "-keyout other.key -out other.crt -days 2 -subj /CN=OtherCA" +
-        " && openssl req" + ec + "-keyout server.key -out server.csr -subj /CN=localhost" +
+        "cd " + d + " && printf 'subjectAltName=DNS:localhost\\n' > san.ext" + " && openssl req -x509" + ec +
+        "-keyout ca.key -out ca.crt -days 2 -subj /CN=LanyxTestCA" + " && openssl req -x509" + ec +
+        "-keyout other.key -out other.crt -days 2 -subj /CN=OtherCA" + " && openssl req" + ec +
+        "-keyout server.key -out server.csr -subj /CN=localhost" +
         " && openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -out server.crt -days 2"
         " -extfile san.ext" +
         " && mosquitto_passwd -c -b passwd office-a right" +
@@ -251,9 +251,12 @@ TEST_F(RelaySites, TlsAndAccountsConnectOrSayWhatFailed) {
         const char* expect;
     } cases[] = {
         {"good", "mqtts://localhost:8883", "office-a", "right.pw", "ca.crt", "connected"},
-        {"otherca", "mqtts://localhost:8883", "office-a", "right.pw", "other.crt", "down mqtts://localhost:8883 relay-tls-failed"},
-        {"badpw", "mqtts://localhost:8883", "office-a", "wrong.pw", "ca.crt", "down mqtts://localhost:8883 relay-refused"},
-        {"nocafile", "mqtts://localhost:8883", "office-a", "right.pw", "missing.crt", "down mqtts://localhost:8883 relay-file-unreadable"},
+        {"otherca", "mqtts://localhost:8883", "office-a", "right.pw", "other.crt",
+         "down mqtts://localhost:8883 relay-tls-failed"},
+        {"badpw", "mqtts://localhost:8883", "office-a", "wrong.pw", "ca.crt",
+         "down mqtts://localhost:8883 relay-refused"},
+        {"nocafile", "mqtts://localhost:8883", "office-a", "right.pw", "missing.crt",
+         "down mqtts://localhost:8883 relay-file-unreadable"},
         {"closed", "mqtt://localhost:1", "", "", "", "down mqtt://localhost:1 relay-unreachable"},
     };
     for (const auto& c : cases) {

@@ -109,6 +109,11 @@ TEST(RelaySettings, NetworkFileKeepsBothKindsOfLines) {
     EXPECT_EQ(readRelaySettings(file).settings, s);
     EXPECT_EQ(net::readDestinations(file).entries, (std::vector<std::string>{"10.3.255.255", "office-b.example"}));
 
+    RelaySettings accountOnly;  // for --relay URL: kept without a URL
+    accountOnly.user = "b";
+    writeRelaySettings(file, accountOnly);
+    EXPECT_EQ(readRelaySettings(file).settings, accountOnly);
+
     writeRelaySettings(file, RelaySettings{});  // the relay off: its lines go
     EXPECT_FALSE(readRelaySettings(file).settings.enabled());
     EXPECT_EQ(net::readDestinations(file).entries.size(), 2u);
