@@ -18,6 +18,7 @@
 #include "Twips.h"
 #include "Networks.h"
 #include "UdpTransport.h"
+#include "UserListModel.h"
 #ifdef LANYX_HAVE_RELAY
 #include "RelayStack.h"
 #endif
@@ -285,6 +286,9 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
     windows_->setNotifier(notifier_, [this] { return prefs_.notifications; });
     windows_->setChatSound([this] { return prefs_.chatSound; });
     main_ = new frmMain(*node_);
+#ifdef LANYX_HAVE_RELAY
+    main_->model()->onAnotherSite = [this](const std::string& name) { return relays_->onlyThroughRelay(name); };
+#endif
     main_->Close = [this] { Shutdown(); };
     main_->OpenComposeWindow = [this](const std::string& list) { windows_->OpenComposeWindow(list); };
     main_->OpenChatWindow = [this](const std::string& list) { windows_->OpenChatWindow(list); };

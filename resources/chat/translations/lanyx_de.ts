@@ -1231,6 +1231,11 @@
         <source>you</source>
         <translation>du</translation>
     </message>
+    <message>
+        <location filename="../../../chat/ui/UserListModel.cpp" line="106"/>
+        <source>on another site, through the relay</source>
+        <translation>an einem anderen Standort, über die Weiterleitung</translation>
+    </message>
 </context>
 <context>
     <name>lanyx::ui::frmAbout</name>

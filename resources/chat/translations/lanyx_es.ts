@@ -1231,6 +1231,11 @@
         <source>you</source>
         <translation>usted</translation>
     </message>
+    <message>
+        <location filename="../../../chat/ui/UserListModel.cpp" line="106"/>
+        <source>on another site, through the relay</source>
+        <translation>en otro sitio, a través del relé</translation>
+    </message>
 </context>
 <context>
     <name>lanyx::ui::frmAbout</name>

@@ -1231,6 +1231,11 @@
         <source>you</source>
         <translation>vous</translation>
     </message>
+    <message>
+        <location filename="../../../chat/ui/UserListModel.cpp" line="106"/>
+        <source>on another site, through the relay</source>
+        <translation>sur un autre site, par le relais</translation>
+    </message>
 </context>
 <context>
     <name>lanyx::ui::frmAbout</name>
