@@ -63,6 +63,9 @@ for f in usr/lib/lanyx/lanyx usr/lib/lanyx/lanyx-cli usr/lib/lanyx/Lang.con \
   check "$f" test -s "$root/$f"
 done
 check "sounds in usr/lib/lanyx" compgen -G "$root/usr/lib/lanyx/*.wav"
+unit=$root/usr/lib/systemd/system/lanyx-relay.service
+check "lanyx-relay.service runs the installed lanyx-cli relay" grep -q "^ExecStart=/usr/lib/lanyx/lanyx-cli --dir /etc/lanyx relay" "$unit"
+if dpkg-deb -I "$lanyx_deb" | grep -q postinst; then fail "the package runs a postinst (the relay must stay disabled)"; else pass "nothing enables lanyx-relay.service"; fi
 check "templates in the server folder" compgen -G "$root/usr/lib/tavishfennic/PageletServer/*.pgt"
 for c in lanyx lanyx-cli tavishfennic; do
   check "usr/bin/$c runs the program folder's copy" test "$(readlink -f "$root/usr/bin/$c")" -ef "$root/usr/lib/${c%-cli}/$c"

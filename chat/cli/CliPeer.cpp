@@ -4,6 +4,7 @@
 
 #include "Networks.h"
 #include "Outbox.h"
+#include "RelayConfig.h"
 #include "LineVerbs.h"
 #include "Text.h"
 
@@ -164,6 +165,10 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
             if (!value(v) || v.empty()) return "--also needs a host name or IPv4 address";
             if (const auto p = net::destinationProblem(v)) return "--also " + v + ": " + *p;
             o.also.push_back(v);
+        } else if (a == "--relay") {
+            if (!value(v) || v.empty()) return "--relay needs a broker's address (mqtt://HOST:PORT)";
+            if (const auto url = relay::parseBrokerUrl(v); !url) return "--relay " + v + ": " + url.error().text;
+            o.relays.push_back(v);
         } else if (a == "--accept-into") {
             if (!value(v) || v.empty()) return "--accept-into needs a folder";
             o.acceptInto = v;
@@ -215,7 +220,7 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
     }
     if (o.help || o.version) return std::nullopt;
     if (words.empty())
-        return "no command given (listen, who, alert, chat, room, send, networks, check, keys, verify, history or "
+        return "no command given (listen, who, alert, chat, room, send, networks, check, relay, keys, verify, history or "
                "waiting)";
     o.command = words[0];
     if (historyOption && o.command != "history") return "--search, --with, --since, --limit and --file go with history";
@@ -267,7 +272,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
         if (n == 0) return "not a message number: " + words[2];
         o.cancelWaiting = n;
     } else if (o.command == "listen" || o.command == "who" || o.command == "networks" || o.command == "keys" ||
-               o.command == "history" || o.command == "check") {
+               o.command == "history" || o.command == "check" ||
+               o.command == "relay") {
         if (words.size() > 1) return o.command + " takes no text";
         if (!o.to.empty()) return "--to goes with alert, chat and send";
     } else if (o.command == "send") {
@@ -419,6 +425,11 @@ Commands:
                          interface (who answers there within N seconds,
                          default 3), the firewall, the default route, other
                          subnets; one line each, exit status 8 on a problem
+  relay                  join this segment to the broker of Network.txt's
+                         relay line (or --relay), without a user of its own:
+                         what the copies here broadcast goes to the other
+                         sites, and theirs is broadcast here; prints the
+                         connection's state until interrupted
   keys                   print the keys this copy knows: NAME, STATE (new key,
                          not checked / checked by you / changed) and the
                          safety number to compare with that user
@@ -450,6 +461,10 @@ Options:
                          address or a directed broadcast such as 10.2.255.255),
                          beside those in Network.txt in the data folder;
                          repeatable
+  --relay URL            also reach the other sites through the MQTT broker
+                         at URL (mqtt://HOST:PORT or mqtts://HOST:PORT), with
+                         the account of Network.txt's relay lines; in place
+                         of its relay line; repeatable
   --accept-into DIR      listen: accept file offers into DIR: from the users
                          of --accept-from, else from users whose key you
                          checked (lanyx-cli verify); others are declined

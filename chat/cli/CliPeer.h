@@ -57,8 +57,9 @@ struct CliOptions {
     std::uint32_t checkSeconds = 3;  // check: how long it listens for answers
     std::uint32_t waitMs = 3000;     // past the longest reply delay of a busy segment
     std::string broadcast = "255.255.255.255";
-    std::vector<std::string> also;  // extra destinations for this run
-    HistoryQuery history;           // history: what to print
+    std::vector<std::string> also;    // extra destinations for this run
+    std::vector<std::string> relays;  // brokers for this run (in place of Network.txt's)
+    HistoryQuery history;             // history: what to print
     bool help = false;
     bool version = false;
 };

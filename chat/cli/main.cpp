@@ -20,6 +20,10 @@
 #include "Platform.h"
 #include "Error.h"
 #include "QtEventPump.h"
+#include "RelayConfig.h"
+#ifdef LANYX_HAVE_RELAY
+#include "RelayStack.h"
+#endif
 #include "SignalBridge.h"
 #include "Text.h"
 #include "UdpTransport.h"
@@ -244,6 +248,69 @@ private:
     std::string pending_;
 };
 
+#ifdef LANYX_HAVE_RELAY
+// A relay's state as an event line's text: "connected URL", or "down URL
+// CODE words".
+std::string relayStateText(const relay::RelaySettings& settings, const relay::RelayStatus& s) {
+    const std::string url = settings.url ? settings.url->text() : std::string();
+    switch (s.state) {
+    case relay::RelayStatus::State::Connected: return "connected " + url;
+    case relay::RelayStatus::State::Connecting: return "connecting " + url;
+    case relay::RelayStatus::State::Off: return "off " + url;
+    case relay::RelayStatus::State::Down: break;
+    }
+    return "down " + url + (s.lastError ? " " + std::string(keyOf(s.lastError->reason)) + " " + s.lastError->text : "");
+}
+#endif
+
+// lanyx-cli relay: the segment joined to the broker, without a user.
+int runGateway(QCoreApplication& app, const cli::CliOptions& opt, const relay::RelaySettings& file,
+               const std::vector<std::string>& destinations, const QHostAddress& broadcast) {
+#ifdef LANYX_HAVE_RELAY
+    const auto relays = relay::relaysForRun(file, opt.relays);
+    if (relays.empty()) {
+        std::cerr << "lanyx-cli: relay needs a broker: a line \"relay mqtt://HOST:PORT\" in " << net::kDestinationsFile
+                  << " or --relay URL" << std::endl;
+        return 2;
+    }
+    if (relays.size() > 1) {
+        std::cerr << "lanyx-cli: relay joins the segment to one broker (bridge brokers to reach more)" << std::endl;
+        return 2;
+    }
+    UdpTransport transport(broadcast, wire::kPort);
+    transport.setExtraDestinations(destinations);
+    const auto origin = relay::newOrigin();
+    relay::MqttLink link(relays.front(), origin);
+    relay::Courier courier(origin);
+    relay::RelayGateway gateway(transport, link, courier, relay::steadyTicks);
+    gateway.setStatusObserver([&link](const relay::RelayStatus& s) {
+        std::cout << cli::EventLine("relay", "", relayStateText(link.settings(), s)) << std::endl;
+    });
+    SignalBridge terminator;
+    QObject::connect(&terminator, &SignalBridge::terminateRequested, &app, &QCoreApplication::quit);
+    try {
+        gateway.start();
+    } catch (const LanyxError& e) {
+        std::cerr << "lanyx-cli: the segment's socket: " << e.number() << ": " << e.what() << std::endl;
+        return 1;
+    }
+    app.exec();
+    gateway.stop();
+    const auto& c = gateway.counts();
+    std::cerr << "lanyx-cli: relay: " << c.toBroker << " to the broker, " << c.toSegment << " to the segment"
+              << std::endl;
+    return 0;
+#else
+    (void)app;
+    (void)opt;
+    (void)file;
+    (void)destinations;
+    (void)broadcast;
+    std::cerr << "lanyx-cli: " << wordsFor(Reason::RelayUnavailable) << std::endl;
+    return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -373,6 +440,11 @@ int main(int argc, char** argv) {
             std::cout << netcheck::machineLine(f) << '\t' << netcheck::englishWords(f) << std::endl;
         return netcheck::anyProblem(found) ? cli::kCheckProblem : 0;
     }
+    // The relays through brokers: Network.txt's, or --relay's for this run.
+    const auto relayFile = relay::readRelaySettings(paths.dataDir / net::kDestinationsFile);
+    for (const auto& p : relayFile.problems)
+        std::cerr << "lanyx-cli: " << net::kDestinationsFile << ": left out: " << p.text << std::endl;
+    if (opt.command == "relay") return runGateway(app, opt, relayFile.settings, destinations.entries, broadcast);
 
     UdpTransport transport(broadcast, wire::kPort);
     transport.setExtraDestinations(destinations.entries);
@@ -398,9 +470,17 @@ int main(int argc, char** argv) {
 #ifdef LANYX_CLI_TEST_AIDS
     std::optional<cli::DropFirstPrivate> dropping;
     if (aids.dropFirstPrivate) dropping.emplace(transport);
-    DatagramTransport& nodeTransport = dropping ? static_cast<DatagramTransport&>(*dropping) : transport;
+    DatagramTransport& segmentTransport = dropping ? static_cast<DatagramTransport&>(*dropping) : transport;
 #else
-    DatagramTransport& nodeTransport = transport;
+    DatagramTransport& segmentTransport = transport;
+#endif
+#ifdef LANYX_HAVE_RELAY
+    relay::RelayStack relays(segmentTransport, relay::relaysForRun(relayFile.settings, opt.relays));
+    DatagramTransport& nodeTransport = relays.transport();
+#else
+    if (!opt.relays.empty() || relayFile.settings.enabled())
+        std::cerr << "lanyx-cli: " << wordsFor(Reason::RelayUnavailable) << std::endl;
+    DatagramTransport& nodeTransport = segmentTransport;
 #endif
     ChatNode node(config, nodeTransport, ui, sink, pump);
     WaitingService waiting(node);
@@ -410,6 +490,16 @@ int main(int argc, char** argv) {
     sink.printer = &printer;
     // Networks as they come and go, in the event lines while listening.
     transport.setNetworkReporter([&](const std::string& kind, const std::string& what) { printer.note(kind, what); });
+#ifdef LANYX_HAVE_RELAY
+    // The relays' state, in the event lines while listening.
+    relays.attach(node, [&printer](const relay::MqttLink& link, const relay::RelayStatus& s) {
+        printer.note("relay", relayStateText(link.settings(), s));
+    });
+    struct RelaysOff {
+        relay::RelayStack& r;
+        ~RelaysOff() { r.detach(); }
+    } relaysOff{relays};
+#endif
     node.users().addObserver(&printer);
 
     // Chats shared with other copies: their changes as event lines.
@@ -466,6 +556,10 @@ int main(int argc, char** argv) {
     FileTransfers files(node, cli::TransferSetupFor(aids));
 #else
     FileTransfers files(node);
+#endif
+#ifdef LANYX_HAVE_RELAY
+    // Users of other sites cannot be reached directly: no files to them.
+    files.setOnAnotherSite([&relays](const std::string& name) { return relays.onlyThroughRelay(name); });
 #endif
     // Pictures: announced sealed, the file over the transfers, kept in the
     // data folder's Pictures and in the history.
@@ -679,9 +773,14 @@ int main(int argc, char** argv) {
         if (!pump.stopRequested()) node.RequestRoster();
         pump.runFor(opt.waitMs - opt.waitMs / 2);
         const std::string present = opt.all ? "\tpresent" : "";
-        for (const auto& u : node.users().users())
-            std::cout << cli::EventLine(u.text, std::to_string(u.status), std::to_string(u.colour)) << present
-                      << std::endl;
+        for (const auto& u : node.users().users()) {
+            std::cout << cli::EventLine(u.text, std::to_string(u.status), std::to_string(u.colour)) << present;
+#ifdef LANYX_HAVE_RELAY
+            // Heard through a relay only: on another site.
+            if (relays.onlyThroughRelay(u.text)) std::cout << "\trelay";
+#endif
+            std::cout << std::endl;
+        }
         // Users whose key is known can be written to while away: what is
         // sent to them waits for them.
         if (opt.all && node.secure())

@@ -69,13 +69,25 @@ constexpr std::array kSaid{
     Said{Reason::LineDeleted, 0, "line-deleted", "the line was taken back"},
     Said{Reason::NotAReaction, 0, "not-a-reaction", "a reaction is one emoji"},
     Said{Reason::LineTextEmpty, 0, "line-text-empty", "the new words are empty or too long"},
+    Said{Reason::RelayUrlInvalid, 0, "relay-url-invalid",
+         "%1 is not a relay address (mqtt://HOST:PORT or mqtts://HOST:PORT)"},
+    Said{Reason::RelaySettingInvalid, 0, "relay-setting-invalid", "%1: %2"},
+    Said{Reason::RelayFileUnreadable, 0, "relay-file-unreadable", "the file %1 cannot be read"},
+    Said{Reason::RelayUnreachable, 0, "relay-unreachable", "the broker %1 cannot be reached"},
+    Said{Reason::RelayRefused, 0, "relay-refused", "the broker %1 refused the account or its password"},
+    Said{Reason::RelayNotAuthorised, 0, "relay-not-authorised",
+         "the broker %1 does not let this account use the topics"},
+    Said{Reason::RelayTlsFailed, 0, "relay-tls-failed", "the secure connection to %1 failed (is the CA the broker's?)"},
+    Said{Reason::RelayLost, 0, "relay-lost", "the connection to the broker %1 broke; trying again"},
+    Said{Reason::RelayUnavailable, 0, "relay-unavailable", "this build of Lanyx has no relay"},
+    Said{Reason::OnAnotherSite, 0, "on-another-site", "%1 is on another site and cannot be reached directly"},
 };
 
 // A reason added to the enum without its words fails the build here.
 constexpr bool inOrder() {
     for (std::size_t i = 0; i < kSaid.size(); ++i)
         if (static_cast<std::size_t>(kSaid[i].reason) != i) return false;
-    return kSaid.back().reason == Reason::LineTextEmpty;
+    return kSaid.back().reason == Reason::OnAnotherSite;
 }
 static_assert(inOrder(), "kSaid lists every Reason once, in the enum's order");
 

@@ -91,6 +91,17 @@ enum class Reason : std::uint16_t {
     LineDeleted,    // taken back already
     NotAReaction,   // not one emoji
     LineTextEmpty,  // new words that say nothing, or too many
+    // The relay through an MQTT broker.
+    RelayUrlInvalid,      // not mqtt://HOST:PORT or mqtts://HOST:PORT
+    RelaySettingInvalid,  // a relay line of Network.txt that does not read
+    RelayFileUnreadable,  // the password or CA file named cannot be read
+    RelayUnreachable,     // the broker's host does not resolve or does not answer
+    RelayRefused,         // the broker refused the account or the password
+    RelayNotAuthorised,   // the account may not publish or subscribe there
+    RelayTlsFailed,       // the broker's certificate does not match the CA, or TLS failed
+    RelayLost,            // the connection broke; the relay tries again
+    RelayUnavailable,     // this build has no MQTT client
+    OnAnotherSite,        // heard only through the relay: no address to reach directly
 };
 
 // What people read for a reason (the program's own language), with %1, %2,

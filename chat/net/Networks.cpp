@@ -105,6 +105,14 @@ std::optional<std::string> destinationProblem(std::string_view e) {
     return std::nullopt;
 }
 
+bool isRelayLine(std::string_view line) {
+    line = trimBlanks(line);
+    const auto blank = line.find_first_of(" \t");
+    if (blank == std::string_view::npos) return false;
+    const auto word = line.substr(0, blank);
+    return word == "relay" || (word.size() > 6 && word.substr(0, 6) == "relay-");
+}
+
 DestinationList parseDestinations(std::string_view text) {
     DestinationList out;
     std::unordered_set<std::string> seen;
@@ -117,7 +125,7 @@ DestinationList parseDestinations(std::string_view text) {
             line = trimBlanks(line.substr(0, line.size() - 1));
         while (!line.empty() && line.front() == '\t') line = trimBlanks(line.substr(1));
         pos = end + 1;
-        if (line.empty() || line.front() == '#') continue;
+        if (line.empty() || line.front() == '#' || isRelayLine(line)) continue;
         if (const auto p = destinationProblem(line)) {
             out.problems.push_back(std::string(line.substr(0, 80)) + ": " + *p);
             continue;
@@ -151,6 +159,23 @@ void writeDestinations(const std::filesystem::path& file, const std::vector<std:
         text += e;
         text += "\r\n";
     }
+    // The relay's lines stay as they were.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec))
+        if (const auto old = readTextFile(file)) {
+            std::size_t pos = 0;
+            while (pos < old->size()) {
+                auto end = old->find('\n', pos);
+                if (end == std::string::npos) end = old->size();
+                std::string_view line = std::string_view(*old).substr(pos, end - pos);
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                if (isRelayLine(line)) {
+                    text += line;
+                    text += "\r\n";
+                }
+                pos = end + 1;
+            }
+        }
     // What is written must come back as it stands.
     if (parseDestinations(text).entries.size() != std::min(entries.size(), kMaxDestinations) ||
         entries.size() > kMaxDestinations)

@@ -66,6 +66,12 @@ inline constexpr std::size_t kMaxDestinations = 64;
 // name); else why not, in words for the user.
 std::optional<std::string> destinationProblem(std::string_view entry);
 
+// The lines of the relay through a broker ("relay mqtt://HOST:PORT",
+// "relay-user NAME", ...: a word beginning with "relay", a blank, a value)
+// share the file: they are not destinations, and writing the destinations
+// keeps them as they stand.
+bool isRelayLine(std::string_view line);
+
 struct DestinationList {
     std::vector<std::string> entries;   // usable, in file order, without repeats
     std::vector<std::string> problems;  // lines left out, with the reason

@@ -51,6 +51,10 @@ public:
     // strangers now waiting (or of a sender whose pinned key was verified
     // there): false where the transport does not tell.
     bool currentHeardBefore() const { return heardBefore_; }
+    // Whether the datagram being handed over came through a relay from
+    // another site (currentSource() is then none: no address of the sender
+    // is reachable from here).
+    bool currentRelayed() const { return relayed_; }
     // A pinned key's signature came from `address` under `wireName` (as on
     // the wire): a copy there may be sent to directly, should the address
     // be on another subnet the transport may reach.
@@ -82,6 +86,12 @@ protected:
         source_ = {};
         heardBefore_ = false;
     }
+    // A datagram that came through a relay from another site.
+    void deliverRelayed(std::string_view bytes) {
+        relayed_ = true;
+        deliver(bytes);
+        relayed_ = false;
+    }
     void beginBatch() { inBatch_ = true; }
     void endBatch() {
         inBatch_ = false;
@@ -102,6 +112,7 @@ private:
     bool inBatch_ = false;
     IpAddress source_;
     bool heardBefore_ = false;
+    bool relayed_ = false;
     std::function<void()> batchEnd_;
     std::function<void(std::uint32_t)> dropReporter_;
     std::function<void()> networksJoined_;

@@ -277,3 +277,18 @@ TEST(CliCheckOptions, SecondsGoWithCheckAndAreBounded) {
     EXPECT_NE(problem({"check", "--seconds", "61"}), "(accepted)");
     EXPECT_EQ(problem({"check", "now"}), "check takes no text");
 }
+
+// --relay names brokers for the run, each a URL that reads; relay is a command.
+TEST(CliArgs, RelaysAreRepeatableUrlsAndRelayIsACommand) {
+    CliOptions o;
+    ASSERT_FALSE(parse({"--relay", "mqtt://a:1883", "--relay", "mqtts://b", "listen"}, o));
+    EXPECT_EQ(o.relays, (std::vector<std::string>{"mqtt://a:1883", "mqtts://b"}));
+    for (const char* bad : {"http://a", "mqtt://", "a:1883"}) {
+        CliOptions r;
+        EXPECT_TRUE(parse({"--relay", bad, "listen"}, r).has_value()) << bad;
+    }
+    CliOptions g;
+    ASSERT_FALSE(parse({"relay"}, g));
+    EXPECT_EQ(g.command, "relay");
+    EXPECT_TRUE(parse({"relay", "extra"}, g).has_value());
+}

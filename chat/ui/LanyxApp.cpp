@@ -18,6 +18,10 @@
 #include "Twips.h"
 #include "Networks.h"
 #include "UdpTransport.h"
+#include "UserListModel.h"
+#ifdef LANYX_HAVE_RELAY
+#include "RelayStack.h"
+#endif
 #include "Wire.h"
 #include "frmChat.h"
 #include "frmCom.h"
@@ -233,6 +237,13 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
     // Other subnets: the list beside User.ini. Lines that cannot be used are
     // left out here and named by the Options window's Network page.
     transport_->setExtraDestinations(net::readDestinations(paths_.dataDir / net::kDestinationsFile).entries);
+    DatagramTransport* nodeTransport = transport_.get();
+#ifdef LANYX_HAVE_RELAY
+    relays_ = std::make_unique<relay::RelayStack>(
+        *transport_,
+        relay::relaysForRun(relay::readRelaySettings(paths_.dataDir / net::kDestinationsFile).settings, {}));
+    nodeTransport = &relays_->transport();
+#endif
     pump_ = std::make_unique<QtEventPump>();
 
     NodeConfig config;
@@ -246,7 +257,10 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
         // Shared chats last beyond the run, as the history does.
         if (rooms_) rooms_->keepIn(node_->config().dataDir / "Rooms.txt");
     };
-    node_ = std::make_unique<ChatNode>(config, *transport_, ui_, sink_, *pump_);
+    node_ = std::make_unique<ChatNode>(config, *nodeTransport, ui_, sink_, *pump_);
+#ifdef LANYX_HAVE_RELAY
+    relays_->attach(*node_);
+#endif
     waiting_ = std::make_unique<WaitingService>(*node_);
     node_->state().SafeMode = SafeModeFromCommandLine(options_.commandLine);
     startUp_ = std::make_unique<StartUp>(*node_, ui_, *pump_);
@@ -272,6 +286,9 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
     windows_->setNotifier(notifier_, [this] { return prefs_.notifications; });
     windows_->setChatSound([this] { return prefs_.chatSound; });
     main_ = new frmMain(*node_);
+#ifdef LANYX_HAVE_RELAY
+    main_->model()->onAnotherSite = [this](const std::string& name) { return relays_->onlyThroughRelay(name); };
+#endif
     main_->Close = [this] { Shutdown(); };
     main_->OpenComposeWindow = [this](const std::string& list) { windows_->OpenComposeWindow(list); };
     main_->OpenChatWindow = [this](const std::string& list) { windows_->OpenChatWindow(list); };
@@ -285,6 +302,10 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
     // windows, and a tray message when one finished or failed (not where the
     // user turned popups off).
     files_ = std::make_unique<FileTransfers>(*node_);
+#ifdef LANYX_HAVE_RELAY
+    // Users of other sites cannot be reached directly: no files to them.
+    files_->setOnAnotherSite([this](const std::string& name) { return relays_->onlyThroughRelay(name); });
+#endif
     windows_->setFileTransfers(files_.get());
     // Chats with several members are shared with their members' copies.
     rooms_ = std::make_unique<rooms::RoomService>(*node_);
@@ -398,6 +419,9 @@ LanyxApp::~LanyxApp() {
     transferUi_.reset();
     netCheck_.reset();
     files_.reset();
+#ifdef LANYX_HAVE_RELAY
+    relays_->detach();
+#endif
 }
 
 bool LanyxApp::start() {

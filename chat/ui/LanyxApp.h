@@ -29,6 +29,9 @@ class History;
 class FileTransfers;
 class QtEventPump;
 class UdpTransport;
+namespace relay {
+class RelayStack;
+}
 }
 
 namespace lanyx::ui {
@@ -157,6 +160,9 @@ private:
     DesktopOptions options_;
     LanyxPaths paths_;
     std::unique_ptr<UdpTransport> transport_;
+    // The relays through brokers (Network.txt's relay lines), around the UDP
+    // transport; none without them, or in a build without an MQTT client.
+    std::unique_ptr<relay::RelayStack> relays_;
     std::unique_ptr<QtEventPump> pump_;
     DesktopUi ui_;
     DesktopSink sink_;

@@ -1,7 +1,15 @@
 #include "NetworkPage.h"
 
 #include "Networks.h"
+#include "ReasonWords.h"
 #include "UdpTransport.h"
+#ifdef LANYX_HAVE_RELAY
+#include "MqttLink.h"
+#endif
+
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QHostInfo>
 #include <QLabel>
@@ -37,6 +45,44 @@ NetworkPage::NetworkPage(QWidget* parent) : QWidget(parent) {
     interfaces_->setTextFormat(Qt::PlainText);
     box->addWidget(interfaces_);
 
+    // The relay to other sites.
+    relayIntro_ = new QLabel(this);
+    relayIntro_->setObjectName("lblRelayIntro");
+    relayIntro_->setWordWrap(true);
+    box->addWidget(relayIntro_);
+    auto* form = new QFormLayout;
+    const auto field = [&](QLineEdit*& edit, QLabel*& label, const char* name) {
+        edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        label = new QLabel(this);
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+    };
+    field(relayUrl_, relayUrlLabel_, "txtRelayUrl");
+    field(relayUser_, relayUserLabel_, "txtRelayUser");
+    field(relayPassword_, relayPasswordLabel_, "txtRelayPasswordFile");
+    field(relayCa_, relayCaLabel_, "txtRelayCa");
+    field(relayTopic_, relayTopicLabel_, "txtRelayTopic");
+    box->addLayout(form);
+    test_ = new QPushButton(this);
+    test_->setObjectName("cmdTestRelay");
+    box->addWidget(test_, 0, Qt::AlignLeft);
+    relayResult_ = new QLabel(this);
+    relayResult_->setObjectName("lblRelayResult");
+    relayResult_->setWordWrap(true);
+    relayResult_->setTextFormat(Qt::PlainText);
+    box->addWidget(relayResult_);
+    connect(test_, &QPushButton::clicked, this, &NetworkPage::testRelay);
+#ifdef LANYX_HAVE_RELAY
+    tester_ = [this](const relay::RelaySettings& settings, std::function<void(Result<void>)> done) {
+        relay::MqttLink::testOnce(settings, this, std::move(done));
+    };
+#else
+    tester_ = [](const relay::RelaySettings&, std::function<void(Result<void>)> done) {
+        done(failure(Reason::RelayUnavailable));
+    };
+#endif
+
     networks_ = net::oneForEachSubnet(UdpTransport::scanInterfaces());
 
     resolver_ = [this](const QString& name, std::function<void(QStringList)> done) {
@@ -70,7 +116,52 @@ void NetworkPage::SetLan() {
                     .arg(QString::fromStdString(n.broadcast.toString()));
     interfaces_->setText(sent.isEmpty() ? tr("No network interface that can broadcast was found.")
                                         : tr("Sent through: %1").arg(sent.join(QStringLiteral("; "))));
+    relayIntro_->setText(
+        tr("Other sites: a relay through an MQTT broker (mqtt://HOST:PORT, or mqtts://HOST:PORT with TLS). "
+           "Leave the address empty for none. A change takes effect when Lanyx starts again."));
+    relayUrlLabel_->setText(tr("&Broker:"));
+    relayUserLabel_->setText(tr("Acc&ount:"));
+    relayPasswordLabel_->setText(tr("&Password file:"));
+    relayCaLabel_->setText(tr("C&A certificate:"));
+    relayTopicLabel_->setText(tr("Topic &prefix:"));
+    relayTopic_->setPlaceholderText(QString::fromLatin1(relay::kDefaultTopic));
+    test_->setText(tr("&Test connection"));
     showCheck();
+}
+
+void NetworkPage::setRelay(const relay::RelaySettings& s) {
+    relayUrl_->setText(s.url ? QString::fromStdString(s.url->text()) : QString());
+    relayUser_->setText(QString::fromStdString(s.user));
+    relayPassword_->setText(QString::fromStdString(s.passwordFile));
+    relayCa_->setText(QString::fromStdString(s.caFile));
+    relayTopic_->setText(s.topic == relay::kDefaultTopic ? QString() : QString::fromStdString(s.topic));
+    relayResult_->clear();
+}
+
+Result<relay::RelaySettings> NetworkPage::relaySettings() const {
+    return relay::settingsFromFields(relayUrl_->text().toStdString(), relayUser_->text().toStdString(),
+                                     relayPassword_->text().toStdString(), relayCa_->text().toStdString(),
+                                     relayTopic_->text().toStdString());
+}
+
+void NetworkPage::testRelay() {
+    const auto settings = relaySettings();
+    if (!settings || !settings->enabled()) {
+        lastTest_ = settings ? Result<void>(failure(Reason::RelayUrlInvalid, {""})) : Result<void>(settings.error());
+        relayResult_->setText(reasonWords(lastTest_->error()));
+        return;
+    }
+    relayResult_->setText(tr("Connecting to %1 ...").arg(QString::fromStdString(settings->url->text())));
+    test_->setEnabled(false);
+    const int serial = ++testSerial_;
+    QPointer<NetworkPage> self(this);
+    tester_(settings.value(), [self, serial](Result<void> result) {
+        if (!self || serial != self->testSerial_) return;
+        self->test_->setEnabled(true);
+        self->lastTest_ = result;
+        self->relayResult_->setText(result ? tr("Connected: the broker took the account and the topics.")
+                                           : reasonWords(result.error()));
+    });
 }
 
 void NetworkPage::changeEvent(QEvent* event) {

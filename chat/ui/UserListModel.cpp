@@ -102,6 +102,10 @@ QString UserListModel::shownName(const std::string& name) {
                                                  : QString::fromStdString(name);
 }
 
+QString UserListModel::anotherSiteText() {
+    return tr("on another site, through the relay");
+}
+
 QString UserListModel::keyText(KeyState state) {
     return KeyStateText(state);
 }
@@ -120,7 +124,9 @@ QVariant UserListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (!isUser) return {};
         if (index.column() == 1) return keyText(users_.user(row - 1).keyState);
-        return users_.rowIcon(row) == IconBlocked ? QVariant(StateText(State::Blocked)) : QVariant();
+        if (users_.rowIcon(row) == IconBlocked) return StateText(State::Blocked);
+        if (onAnotherSite && onAnotherSite(users_.user(row - 1).text)) return anotherSiteText();
+        return {};
     case Qt::AccessibleTextRole: {
         // A screen reader reads a row as "name, status, key state".
         if (index.column() != 0 || !isUser) return data(index, Qt::DisplayRole);
@@ -133,6 +139,7 @@ QVariant UserListModel::data(const QModelIndex& index, int role) const {
             return parts.join(QStringLiteral(", "));
         }
         if (users_.rowIcon(row) == IconBlocked) parts << StateText(State::Blocked);
+        if (onAnotherSite && onAnotherSite(u.text)) parts << anotherSiteText();
         if (!u.statusText.empty()) parts << QString::fromStdString(u.statusText);
         parts << keyText(u.keyState);
         return parts.join(QStringLiteral(", "));

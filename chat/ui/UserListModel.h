@@ -34,6 +34,11 @@ public:
     // The user of this copy, whose row a screen reader calls yours (set by
     // the window that shows the list).
     std::function<std::string()> ownName;
+    // Whether a user was heard only through a relay, from another site
+    // (unset: nobody): the row's tooltip and a screen reader say so.
+    std::function<bool(const std::string& name)> onAnotherSite;
+    // Those words.
+    static QString anotherSiteText();
     // A row's name as the windows show it: "(All)" in the user's language,
     // every other name as it is. The name itself stays "(All)" on the wire,
     // in the files and wherever the windows decide by it.

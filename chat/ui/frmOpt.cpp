@@ -41,6 +41,7 @@
 #include <QPlainTextEdit>
 
 #include "NetworkPage.h"
+#include "ReasonWords.h"
 #include "Networks.h"
 #include "Error.h"
 #include <QTreeWidget>
@@ -765,6 +766,8 @@ void frmOpt::InputSets() {
     if (!env_.destinationsFile.empty()) {
         destinationsRead_ = net::readDestinations(env_.destinationsFile).entries;
         network_->setEntries(destinationsRead_);
+        relayRead_ = relay::readRelaySettings(env_.destinationsFile).settings;
+        network_->setRelay(relayRead_);
     }
 
     lvBlock_->clear();
@@ -848,6 +851,16 @@ void frmOpt::WriteSets() {
                    IconExclamation);
         }
     }
+    // The relay, read when Lanyx starts: checked in Accept before.
+    if (const auto relaySettings = network_->relaySettings();
+        !env_.destinationsFile.empty() && relaySettings && !(relaySettings.value() == relayRead_)) {
+        try {
+            relay::writeRelaySettings(env_.destinationsFile, relaySettings.value());
+            relayRead_ = relaySettings.value();
+        } catch (const LanyxError& e) {
+            MsgBox(tr("The relay's settings could not be saved: %1").arg(reasonWords(e.error())), IconExclamation);
+        }
+    }
 
     // Leave under the old name, join under the new one (announcing the new
     // colour) and save. At start-up the start-up procedure does this itself.
@@ -894,6 +907,11 @@ void frmOpt::Accept() {
     if (const auto problems = network_->problems(); !problems.isEmpty()) {
         MsgBox(tr("These destinations are no host name or IPv4 address:\n%1").arg(problems.join(QLatin1Char('\n'))),
                IconExclamation);
+        ShowPage(4);
+        return;
+    }
+    if (const auto relaySettings = network_->relaySettings(); !relaySettings) {
+        MsgBox(reasonWords(relaySettings.error()), IconExclamation);
         ShowPage(4);
         return;
     }

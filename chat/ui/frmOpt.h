@@ -4,6 +4,7 @@
 // copies in its controls; Accept checks the name and applies everything at
 // once, Close forgets it. At start-up, when the configured name is taken, it
 // runs modally and its Close ends the program.
+#include "RelayConfig.h"
 #include "ChatNode.h"
 #include "UserChoices.h"
 #include "logic/DesktopPrefs.h"
@@ -192,6 +193,7 @@ private:
     QPushButton* accept_ = nullptr;
     NetworkPage* network_ = nullptr;
     std::vector<std::string> destinationsRead_;
+    relay::RelaySettings relayRead_;  // the relay lines of the destinations file when the window opened
     QPushButton* close_ = nullptr;
     // User
     QLabel* lblName_ = nullptr;

@@ -268,7 +268,17 @@ QString FileTransfers::reachText(Reach reach) {
     return {};
 }
 
+std::optional<Error> FileTransfers::siteProblem(const QString& name) const {
+    const auto n = name.toStdString();
+    if (onAnotherSite_ && onAnotherSite_(n)) return failure(Reason::OnAnotherSite, {n});
+    return std::nullopt;
+}
+
 bool FileTransfers::canSendTo(const QString& name, QString* why) const {
+    if (const auto site = siteProblem(name)) {
+        if (why) *why = reasonWords(*site);
+        return false;
+    }
     const auto r = reach(name);
     if (r == Reach::Yes) return true;
     if (why) *why = reachText(r);

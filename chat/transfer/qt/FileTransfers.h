@@ -115,6 +115,13 @@ public:
 
     // Whether files can go to `name`; else `why` says why not.
     bool canSendTo(const QString& name, QString* why = nullptr) const;
+    // Whether `name` was heard only through a relay, from another site: no
+    // address of that user's copy is reachable from here, so files to him
+    // are refused at once (Reason::OnAnotherSite) rather than left waiting
+    // for a connection that cannot come. Unset: every user is reachable.
+    void setOnAnotherSite(std::function<bool(const std::string& name)> f) { onAnotherSite_ = std::move(f); }
+    // That refusal for `name`, or nothing.
+    std::optional<Error> siteProblem(const QString& name) const;
     Reach reach(const QString& name) const;
     // Why files cannot go, in the language of the program.
     static QString reachText(Reach reach);
@@ -238,6 +245,7 @@ private:
     std::vector<HeldOffer> heldOffers_;
     ExpectedOffers expected_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::function<bool(const std::string&)> onAnotherSite_;
 };
 
 }  // namespace lanyx

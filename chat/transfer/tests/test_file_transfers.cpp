@@ -155,6 +155,21 @@ TEST_F(Files, OnlyCopiesThatAnnouncedTheCapabilityAreOffered) {
     EXPECT_EQ(bobFiles->items().size(), before);
 }
 
+// A user heard only through a relay, from another site, has no address
+// this copy can reach: files to him are refused at once, with the reason.
+TEST_F(Files, AUserOnAnotherSiteIsRefusedAtOnceWithItsReason) {
+    annFiles->setOnAnotherSite([](const std::string& name) { return name == "bob"; });
+    writeBytes(src / "a.txt", "x");
+    EXPECT_EQ(annFiles->siteProblem("bob")->reason, Reason::OnAnotherSite);
+    EXPECT_FALSE(annFiles->canSendTo("bob"));
+    QString error;
+    EXPECT_TRUE(annFiles->send("bob", {QString::fromStdString((src / "a.txt").string())}, &error).isEmpty());
+    EXPECT_EQ(offers, 0);
+    annFiles->setOnAnotherSite({});
+    EXPECT_FALSE(annFiles->siteProblem("bob"));
+    EXPECT_TRUE(annFiles->canSendTo("bob"));
+}
+
 // An offer sealed right after the keys were heard outruns the sender's
 // answer to the challenge the receiver sent to where it was heard from.
 TEST(FilesBeforeTheAnswer, AnOfferWaitsForTheChallengeItsSenderAnswersLateAndIsRefusedWithoutIt) {

@@ -5,9 +5,12 @@
 #include "frmMain.h"
 #include "frmOpt.h"
 #include "NetworkPage.h"
+#include "RelayConfig.h"
 #include "Networks.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -552,6 +555,51 @@ TEST_F(Options, NetworkPageRefusesWhatCannotBeReadBackAndShowsNamesThatDoNotReso
     EXPECT_EQ(net::readDestinations(file).entries, expected);
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0], expected);
+}
+
+// The relay's fields: shown from Network.txt, refused when they cannot
+// stand, tried once with the button, saved beside the destinations.
+TEST_F(Options, NetworkPageSetsTheRelayAndTestsItOnce) {
+    const auto file = ann.node.config().dataDir / net::kDestinationsFile;
+    net::writeDestinations(file, {"10.2.255.255"});
+    relay::RelaySettings before;
+    before.url = relay::parseBrokerUrl("mqtt://broker:1883").value();
+    before.user = "office-a";
+    relay::writeRelaySettings(file, before);
+    OptionsEnv env;
+    env.destinationsFile = file;
+    frmOpt w(ann.node, env, false);
+    watch(w, seen);
+    auto* page = w.networkPage();
+    EXPECT_EQ(page->relayUrlEdit()->text(), "mqtt://broker:1883");
+    std::vector<relay::RelaySettings> tried;
+    page->setRelayTester([&](const relay::RelaySettings& s, std::function<void(Result<void>)> done) {
+        tried.push_back(s);
+        done(failure(Reason::RelayRefused, {"x"}));
+    });
+
+    page->relayUrlEdit()->setText("ftp://broker");
+    page->testButton()->click();
+    EXPECT_TRUE(tried.empty());
+    ASSERT_TRUE(page->lastTest().has_value());
+    EXPECT_EQ(page->lastTest()->error().reason, Reason::RelayUrlInvalid);
+    w.acceptButton()->click();
+    EXPECT_EQ(seen.boxes.size(), 1u);
+    EXPECT_EQ(w.picOpt()->currentIndex(), 4);
+    EXPECT_EQ(relay::readRelaySettings(file).settings, before);  // nothing saved
+
+    page->relayUrlEdit()->setText("mqtts://broker.example.org");
+    page->testButton()->click();
+    ASSERT_EQ(tried.size(), 1u);
+    EXPECT_TRUE(tried[0].url->tls);
+    EXPECT_EQ(page->lastTest()->error().reason, Reason::RelayRefused);
+    seen.boxes.clear();
+    w.acceptButton()->click();
+    EXPECT_TRUE(seen.boxes.empty());
+    const auto after = relay::readRelaySettings(file).settings;
+    EXPECT_EQ(after.url->text(), "mqtts://broker.example.org:8883");
+    EXPECT_EQ(after.user, "office-a");
+    EXPECT_EQ(net::readDestinations(file).entries, std::vector<std::string>{"10.2.255.255"});
 }
 
 // Desktop notifications and the chat sound live in Desktop.ini: Accept

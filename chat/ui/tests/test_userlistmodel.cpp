@@ -74,3 +74,20 @@ TEST_F(RosterModel, ABatchOfNewcomersIsInsertedAsOneRangeAndSortedIntoPlace) {
     EXPECT_EQ(text(inserted[1][1].toInt()), "solo");
     EXPECT_EQ(text(inserted[1][1].toInt() - 1), "late");
 }
+
+// A user heard only through a relay is marked so in the row's tooltip and
+// what a screen reader reads; the others are not.
+TEST_F(RosterModel, UsersOfAnotherSiteAreMarkedInTheirRow) {
+    ann.transport.receiveBatch({"bob|C/0", "carl|C/0"});
+    model->onAnotherSite = [](const std::string& name) { return name == "bob"; };
+    const auto rowOf = [&](const QString& name) {
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (text(r) == name) return r;
+        return -1;
+    };
+    const auto bob = model->index(rowOf("bob"), 0), carl = model->index(rowOf("carl"), 0);
+    EXPECT_EQ(model->data(bob, Qt::ToolTipRole).toString(), UserListModel::anotherSiteText());
+    EXPECT_TRUE(model->data(bob, Qt::AccessibleTextRole).toString().contains(UserListModel::anotherSiteText()));
+    EXPECT_FALSE(model->data(carl, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(model->data(carl, Qt::AccessibleTextRole).toString().contains(UserListModel::anotherSiteText()));
+}

@@ -881,6 +881,51 @@
         <source>%1: does not resolve</source>
         <translation>%1: nicht auflösbar</translation>
     </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="120"/>
+        <source>Other sites: a relay through an MQTT broker (mqtt://HOST:PORT, or mqtts://HOST:PORT with TLS). Leave the address empty for none. A change takes effect when Lanyx starts again.</source>
+        <translation>Andere Standorte: eine Weiterleitung über einen MQTT-Broker (mqtt://HOST:PORT, oder mqtts://HOST:PORT mit TLS). Lassen Sie die Adresse für keine leer. Eine Änderung gilt, sobald Lanyx neu startet.</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="122"/>
+        <source>&amp;Broker:</source>
+        <translation>&amp;Broker:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="123"/>
+        <source>Acc&amp;ount:</source>
+        <translation>&amp;Konto:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="124"/>
+        <source>&amp;Password file:</source>
+        <translation>&amp;Passwortdatei:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="125"/>
+        <source>C&amp;A certificate:</source>
+        <translation>C&amp;A-Zertifikat:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="126"/>
+        <source>Topic &amp;prefix:</source>
+        <translation>Topic-&amp;Präfix:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="128"/>
+        <source>&amp;Test connection</source>
+        <translation>Verbindung &amp;testen</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="154"/>
+        <source>Connecting to %1 ...</source>
+        <translation>Verbinde mit %1 ...</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="162"/>
+        <source>Connected: the broker took the account and the topics.</source>
+        <translation>Verbunden: der Broker hat das Konto und die Topics angenommen.</translation>
+    </message>
 </context>
 <context>
     <name>lanyx::ui::PopupSummary</name>
@@ -1185,6 +1230,11 @@
     <message>
         <source>you</source>
         <translation>du</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/UserListModel.cpp" line="106"/>
+        <source>on another site, through the relay</source>
+        <translation>an einem anderen Standort, über die Weiterleitung</translation>
     </message>
 </context>
 <context>
@@ -2136,6 +2186,11 @@ Lanyx wird ohne jede Gewährleistung geliefert, nicht einmal dafür, dass es sic
 %1</source>
         <translation>Diese Ziele sind weder Hostname noch IPv4-Adresse:
 %1</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/frmOpt.cpp" line="861"/>
+        <source>The relay&apos;s settings could not be saved: %1</source>
+        <translation>Die Einstellungen der Weiterleitung konnten nicht gespeichert werden: %1</translation>
     </message>
 </context>
 <context>

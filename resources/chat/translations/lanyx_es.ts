@@ -881,6 +881,51 @@
         <source>%1: does not resolve</source>
         <translation>%1: no se resuelve</translation>
     </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="120"/>
+        <source>Other sites: a relay through an MQTT broker (mqtt://HOST:PORT, or mqtts://HOST:PORT with TLS). Leave the address empty for none. A change takes effect when Lanyx starts again.</source>
+        <translation>Otros sitios: un relé a través de un broker MQTT (mqtt://HOST:PORT, o mqtts://HOST:PORT con TLS). Deje la dirección vacía para ninguno. Un cambio surte efecto cuando Lanyx se inicia de nuevo.</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="122"/>
+        <source>&amp;Broker:</source>
+        <translation>&amp;Broker:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="123"/>
+        <source>Acc&amp;ount:</source>
+        <translation>C&amp;uenta:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="124"/>
+        <source>&amp;Password file:</source>
+        <translation>Archivo de &amp;contraseña:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="125"/>
+        <source>C&amp;A certificate:</source>
+        <translation>Certificado de la C&amp;A:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="126"/>
+        <source>Topic &amp;prefix:</source>
+        <translation>&amp;Prefijo de los topics:</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="128"/>
+        <source>&amp;Test connection</source>
+        <translation>&amp;Probar la conexión</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="154"/>
+        <source>Connecting to %1 ...</source>
+        <translation>Conectando con %1 ...</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="162"/>
+        <source>Connected: the broker took the account and the topics.</source>
+        <translation>Conectado: el broker aceptó la cuenta y los topics.</translation>
+    </message>
 </context>
 <context>
     <name>lanyx::ui::PopupSummary</name>
@@ -1185,6 +1230,11 @@
     <message>
         <source>you</source>
         <translation>usted</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/UserListModel.cpp" line="106"/>
+        <source>on another site, through the relay</source>
+        <translation>en otro sitio, a través del relé</translation>
     </message>
 </context>
 <context>
@@ -2136,6 +2186,11 @@ Lanyx se ofrece sin garantía de ningún tipo, ni siquiera de que sirva para un 
 %1</source>
         <translation>Estos destinos no son nombres de equipo ni direcciones IPv4:
 %1</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/frmOpt.cpp" line="861"/>
+        <source>The relay&apos;s settings could not be saved: %1</source>
+        <translation>No se pudieron guardar los ajustes del relé: %1</translation>
     </message>
 </context>
 <context>

@@ -881,6 +881,51 @@
         <source>%1: does not resolve</source>
         <translation>%1 : introuvable</translation>
     </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="120"/>
+        <source>Other sites: a relay through an MQTT broker (mqtt://HOST:PORT, or mqtts://HOST:PORT with TLS). Leave the address empty for none. A change takes effect when Lanyx starts again.</source>
+        <translation>Autres sites : un relais par un broker MQTT (mqtt://HOST:PORT, ou mqtts://HOST:PORT avec TLS). Laissez l&apos;adresse vide pour n&apos;en avoir aucun. Un changement prend effet au prochain démarrage de Lanyx.</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="122"/>
+        <source>&amp;Broker:</source>
+        <translation>&amp;Broker :</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="123"/>
+        <source>Acc&amp;ount:</source>
+        <translation>C&amp;ompte :</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="124"/>
+        <source>&amp;Password file:</source>
+        <translation>Fichier du mot de &amp;passe :</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="125"/>
+        <source>C&amp;A certificate:</source>
+        <translation>Certificat de l&apos;&amp;AC :</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="126"/>
+        <source>Topic &amp;prefix:</source>
+        <translation>&amp;Préfixe des topics :</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="128"/>
+        <source>&amp;Test connection</source>
+        <translation>&amp;Tester la connexion</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="154"/>
+        <source>Connecting to %1 ...</source>
+        <translation>Connexion à %1 ...</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/NetworkPage.cpp" line="162"/>
+        <source>Connected: the broker took the account and the topics.</source>
+        <translation>Connecté : le broker a accepté le compte et les topics.</translation>
+    </message>
 </context>
 <context>
     <name>lanyx::ui::PopupSummary</name>
@@ -1185,6 +1230,11 @@
     <message>
         <source>you</source>
         <translation>vous</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/UserListModel.cpp" line="106"/>
+        <source>on another site, through the relay</source>
+        <translation>sur un autre site, par le relais</translation>
     </message>
 </context>
 <context>
@@ -2136,6 +2186,11 @@ Lanyx est fourni sans aucune garantie, pas même celle d&apos;être adapté à u
 %1</source>
         <translation>Ces destinations ne sont ni des noms d&apos;hôte ni des adresses IPv4 :
 %1</translation>
+    </message>
+    <message>
+        <location filename="../../../chat/ui/frmOpt.cpp" line="861"/>
+        <source>The relay&apos;s settings could not be saved: %1</source>
+        <translation>Les réglages du relais n&apos;ont pas pu être enregistrés : %1</translation>
     </message>
 </context>
 <context>
