@@ -220,7 +220,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
     }
     if (o.help || o.version) return std::nullopt;
     if (words.empty())
-        return "no command given (listen, who, alert, chat, room, send, networks, check, relay, keys, verify, history or "
+        return "no command given (listen, who, alert, chat, room, send, networks, check, relay, keys, verify, history "
+               "or "
                "waiting)";
     o.command = words[0];
     if (historyOption && o.command != "history") return "--search, --with, --since, --limit and --file go with history";
@@ -272,8 +273,7 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, CliOp
         if (n == 0) return "not a message number: " + words[2];
         o.cancelWaiting = n;
     } else if (o.command == "listen" || o.command == "who" || o.command == "networks" || o.command == "keys" ||
-               o.command == "history" || o.command == "check" ||
-               o.command == "relay") {
+               o.command == "history" || o.command == "check" || o.command == "relay") {
         if (words.size() > 1) return o.command + " takes no text";
         if (!o.to.empty()) return "--to goes with alert, chat and send";
     } else if (o.command == "send") {

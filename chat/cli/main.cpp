@@ -21,6 +21,7 @@
 #include "Error.h"
 #include "QtEventPump.h"
 #include "RelayConfig.h"
+#include "RelayProbe.h"
 #ifdef LANYX_HAVE_RELAY
 #include "RelayStack.h"
 #endif
@@ -428,6 +429,11 @@ int main(int argc, char** argv) {
             std::cout << line << std::endl;
         return 0;
     }
+    // The relays through brokers: Network.txt's, or --relay's for this run.
+    const auto relayFile = relay::readRelaySettings(paths.dataDir / net::kDestinationsFile);
+    for (const auto& p : relayFile.problems)
+        std::cerr << "lanyx-cli: " << net::kDestinationsFile << ": left out: " << p.text << std::endl;
+    if (opt.command == "relay") return runGateway(app, opt, relayFile.settings, destinations.entries, broadcast);
     if (opt.command == "check") {
         // Needs no data folder of its own and never joins: beside a copy
         // running here, it shares the port as copies do.
@@ -435,16 +441,28 @@ int main(int argc, char** argv) {
         o.listenMs = opt.checkSeconds * 1000;
         o.probeName = ProbeName(config.logonName.empty() ? std::string("check") : config.logonName);
         o.listedDestinations = destinations.entries.size();
-        const auto found = netcheck::runCheck(netcheck::systemLayer(), o);
+        // Each broker set is tried once: the check never joins through it either.
+        relay::RelayProbe relays([&] {
+            std::vector<relay::RelayProbe::Link> links;
+#ifdef LANYX_HAVE_RELAY
+            for (const auto& settings : relay::relaysForRun(relayFile.settings, opt.relays)) {
+                relay::RelayStatus status;
+                if (const auto tried = relay::MqttLink::testNow(settings, 5000); tried) {
+                    status.state = relay::RelayStatus::State::Connected;
+                } else {
+                    status.state = relay::RelayStatus::State::Down;
+                    status.lastError = tried.error();
+                }
+                links.push_back({settings.url ? settings.url->text() : std::string(), status});
+            }
+#endif
+            return links;
+        });
+        const auto found = netcheck::runCheck(netcheck::systemLayer(), o, {&relays});
         for (const auto& f : found)
             std::cout << netcheck::machineLine(f) << '\t' << netcheck::englishWords(f) << std::endl;
         return netcheck::anyProblem(found) ? cli::kCheckProblem : 0;
     }
-    // The relays through brokers: Network.txt's, or --relay's for this run.
-    const auto relayFile = relay::readRelaySettings(paths.dataDir / net::kDestinationsFile);
-    for (const auto& p : relayFile.problems)
-        std::cerr << "lanyx-cli: " << net::kDestinationsFile << ": left out: " << p.text << std::endl;
-    if (opt.command == "relay") return runGateway(app, opt, relayFile.settings, destinations.entries, broadcast);
 
     UdpTransport transport(broadcast, wire::kPort);
     transport.setExtraDestinations(destinations.entries);

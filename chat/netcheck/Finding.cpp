@@ -63,7 +63,7 @@ constexpr std::array kTexts{
     Texts{Code::RemoteNoneHeard, "remote-none-heard", "remote 0 listed %1",
           "%1 destination(s) on other subnets are listed, but no copy was heard from another subnet: the "
           "router between them may not pass UDP port 1414."},
-    Texts{Code::Other, "other", "%1 %3", "%2"},
+    Texts{Code::Other, "other", "%1 %3 %4 %5 %6", "%2"},
 };
 
 constexpr bool inEnumOrder() {

@@ -41,7 +41,8 @@ enum class Code : std::uint8_t {
     RemoteNoneListed,  // none heard, no other subnet listed: nothing expected
     RemoteNoneHeard,   // %1 how many destinations are listed, none heard from
     // Findings other parts of the program add (a relay's connection):
-    // %1 what it is about, %2 the words; the state says the rest.
+    // %1 what it is about, %2 the words, %3 to %6 the machine words after %1;
+    // the state says the rest.
     Other,
 };
 

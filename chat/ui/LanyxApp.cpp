@@ -19,6 +19,8 @@
 #include "Networks.h"
 #include "UdpTransport.h"
 #include "UserListModel.h"
+#include "ReasonWords.h"
+#include "RelayProbe.h"
 #ifdef LANYX_HAVE_RELAY
 #include "RelayStack.h"
 #endif
@@ -369,6 +371,19 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
     });
     netCheck_->parentWindow = [this]() -> QWidget* { return main_; };
     main_->OpenNetworkCheck = [this] { netCheck_->show(); };
+#ifdef LANYX_HAVE_RELAY
+    if (!relays_->empty()) {
+        relayProbe_ = std::make_unique<relay::RelayProbe>(
+            [this] {
+                std::vector<relay::RelayProbe::Link> links;
+                for (const relay::MqttLink* l : relays_->links())
+                    links.push_back({l->settings().url ? l->settings().url->text() : std::string(), l->status()});
+                return links;
+            },
+            [](const Error& e) { return reasonWords(e).toStdString(); });
+        netCheck_->probes().add(relayProbe_.get());
+    }
+#endif
     transferUi_->trayMessage = [this](const QString& title, const QString& text, bool ok) {
         if (!main_ || !main_->TI() || !main_->TI()->Active() || node_->settings().PopupPosition == 0) return;
         main_->TI()->systemTrayIcon()->showMessage(title, text,

@@ -31,6 +31,7 @@ class QtEventPump;
 class UdpTransport;
 namespace relay {
 class RelayStack;
+class RelayProbe;
 }
 }
 
@@ -163,6 +164,8 @@ private:
     // The relays through brokers (Network.txt's relay lines), around the UDP
     // transport; none without them, or in a build without an MQTT client.
     std::unique_ptr<relay::RelayStack> relays_;
+    // The relays' connections as the network check reports them.
+    std::unique_ptr<relay::RelayProbe> relayProbe_;
     std::unique_ptr<QtEventPump> pump_;
     DesktopUi ui_;
     DesktopSink sink_;

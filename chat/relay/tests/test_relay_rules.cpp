@@ -5,6 +5,7 @@
 #include "Envelope.h"
 #include "Networks.h"
 #include "RelayConfig.h"
+#include "RelayProbe.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -293,4 +294,39 @@ TEST(RelaySettings, FieldsOfTheFormReadAsTheLinesWould) {
     EXPECT_EQ(s->user, "a");
     EXPECT_EQ(s->topic, kDefaultTopic);
     EXPECT_FALSE(settingsFromFields("", "a", "", "", "")->enabled());
+}
+
+// The network check tells each broker's connection: a problem only when it
+// is down, with the reason's key for scripts.
+TEST(RelayProbe, EachBrokerIsAFindingAndOnlyADownOneIsAProblem) {
+    using netcheck::State;
+    RelayStatus up;
+    up.state = RelayStatus::State::Connected;
+    RelayStatus first;
+    first.state = RelayStatus::State::Connecting;
+    RelayStatus retrying = first;
+    retrying.lastError = failure(Reason::RelayRefused, {"hq"});
+    RelayStatus down;
+    down.state = RelayStatus::State::Down;
+    down.lastError = failure(Reason::RelayTlsFailed, {"hq"});
+    const struct Case {
+        RelayStatus status;
+        State state;
+        const char* words;
+    } cases[] = {
+        {up, State::Ok, "relay mqtts://hq:8883 connected"},
+        {first, State::Warning, "relay mqtts://hq:8883 connecting"},
+        {retrying, State::Problem, "relay mqtts://hq:8883 down relay-refused"},
+        {down, State::Problem, "relay mqtts://hq:8883 down relay-tls-failed"},
+    };
+    std::vector<RelayProbe::Link> links;
+    for (const auto& c : cases) links.push_back({"mqtts://hq:8883", c.status});
+    RelayProbe probe([&] { return links; });
+    const auto found = probe.run();
+    ASSERT_EQ(found.size(), std::size(cases));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].state, cases[i].state) << i;
+        EXPECT_EQ(netcheck::machineWords(found[i]), cases[i].words) << i;
+    }
+    EXPECT_TRUE(netcheck::anyProblem(found));
 }
