@@ -272,7 +272,11 @@ bool SecureLink::incoming(std::string_view wireBytes, Trust& trust) {
     }
     if (!signable(*d, myName_)) return false;
     const auto senderKey = toLower(cp1252::toUtf8(d->sender));
-    if (!verifyKeyFor(senderKey)) {
+    // The sender's announcement is being checked: what follows it waits
+    // for its companion as under a pinned name (the companion is judged
+    // after that check), and goes on unmarked if no key came of it.
+    const bool awaitingKey = checks_ && announcing_.count(senderKey) && !verifyKeyFor(senderKey);
+    if (!awaitingKey && !verifyKeyFor(senderKey)) {
         // A key made room under the name: it has one, which cannot be
         // checked until it announces itself again.
         if (pins_.former(senderKey)) trust = Trust::NotVerified;
@@ -291,7 +295,7 @@ bool SecureLink::incoming(std::string_view wireBytes, Trust& trust) {
         }
     }
     const auto serial = ++heldSerial_;
-    held_.push_back(Held{std::string(wireBytes), std::move(hash), senderKey, serial});
+    held_.push_back(Held{std::string(wireBytes), std::move(hash), senderKey, serial, awaitingKey});
     if (held_.size() > kMaxHeld) release(held_.front().serial, Trust::NotVerified);
     const std::weak_ptr<int> alive = alive_;
     hooks_.callAfter(kHoldMs, [this, alive, serial] {
@@ -303,6 +307,7 @@ bool SecureLink::incoming(std::string_view wireBytes, Trust& trust) {
 void SecureLink::release(std::uint64_t serial, Trust trust) {
     const auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.serial == serial; });
     if (it == held_.end()) return;
+    if (it->awaitingKey && trust == Trust::NotVerified && !verifyKeyFor(it->senderKey)) trust = Trust::Plain;
     const std::string bytes = std::move(it->bytes);
     held_.erase(it);
     const auto before = std::exchange(releasing_, serial);

@@ -464,6 +464,7 @@ private:
         std::string hash;
         std::string senderKey;  // lower case
         std::uint64_t serial = 0;
+        bool awaitingKey = false;  // held while the sender's announcement was checked, before any key
     };
     struct Early {
         std::string senderKey;

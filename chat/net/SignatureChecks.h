@@ -63,8 +63,8 @@ public:
     std::size_t waiting() const { return waiting_.size(); }
 
 private:
-    std::uint64_t next_ = 0;         // the next number given out
-    std::uint64_t due_ = 0;          // the next number handed back
+    std::uint64_t next_ = 0;                 // the next number given out
+    std::uint64_t due_ = 0;                  // the next number handed back
     std::map<std::uint64_t, Done> waiting_;  // owner's thread only
     mutable std::mutex mutex_;
     std::map<std::uint64_t, bool> finished_;  // under mutex_

@@ -132,9 +132,9 @@ TEST(ThreadedChecks, ALinkDecidesOnChecksThatFinishLaterAsInLine) {
     if (!crypto::available()) GTEST_SKIP() << "no cryptography in this build";
     std::uint32_t now = 1000;
     const auto wall = [] {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count());
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
     };
     std::vector<std::string> fromAnn;
     SecureLink::Hooks ha;
@@ -163,6 +163,7 @@ TEST(ThreadedChecks, ALinkDecidesOnChecksThatFinishLaterAsInLine) {
     };
 
     ann.sendTogether({"ann|C/0", ann.announcement(), "ann|S/0"});
+    const auto presence = fromAnn;
     hear();
     // The announcement waits for its check; the companion after it.
     EXPECT_EQ(bob.stateOf("ann"), KeyState::NoKeys);
@@ -171,6 +172,15 @@ TEST(ThreadedChecks, ALinkDecidesOnChecksThatFinishLaterAsInLine) {
     EXPECT_EQ(bob.stateOf("ann"), KeyState::New);
     checks->finishBackwards();
     EXPECT_EQ(checks->pending(), 0u);
+    // What came after the announcement waited for the key it pinned.
+    ASSERT_EQ(processed.size(), 1u);
+    EXPECT_EQ(processed[0], (std::pair<std::string, Trust>{"ann|S/0", Trust::Verified}));
+    // Played back, the companion is refused and nothing of it is verified.
+    processed.clear();
+    fromAnn = presence;
+    hear();
+    checks->finishBackwards();
+    for (const auto& [bytes, trust] : processed) EXPECT_NE(trust, Trust::Verified) << bytes;
 
     // Under the pinned name a datagram waits for its companion's check.
     processed.clear();
