@@ -34,11 +34,12 @@ run() {
 
 # Under TSan, the tests where the receiver thread hands its news to the
 # window thread through Qt's event queue (Receiver.*, with a real socket)
+# and the signature checks handed back through it (QtSignatureChecks.*)
 # are left out: Debian's Qt is not built with the sanitizer, so the lock
 # of that queue is invisible to it and every hand-over reads as a race on
 # the call object Qt allocated. The queue between the threads
 # (ReceiveQueue.*, two threads on our own lock) and the transfers run.
-tsan_leave_out='|^Receiver\.'
+tsan_leave_out='|^Receiver\.|^QtSignatureChecks\.'
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -7,6 +7,15 @@
 //   lanyx-storm --burst N [--spread-ms MS] ...        N present peers' presence
 //   lanyx-storm --alerts N [--names M] [--real NAME] [--real-after-ms MS] ...
 //                                                    alert storm, then one real alert
+//   lanyx-storm --keyed N --node NAME [--first ADDR] [--spread-ms MS] [--timeout-ms MS]
+//                                                    N copies with keys answer a newcomer
+//   lanyx-storm --keyed N --first ADDR --addresses   the addresses they send from
+//
+// Keyed: N of our copies, each with keys and an address of its own (ADDR,
+// default 10.80.1.1, and those after it, which the host must hold), wait
+// for the announcement of the newcomer NAME and answer it with our presence
+// spread over MS (default 2000), then answer its challenges and asks for
+// --timeout-ms (see StormKeyed.h).
 //
 // Alert storm: a colleague (--real, default "colleague") announces itself
 // and is listed; 2 s later N public alerts from M made-up names (default
@@ -33,6 +42,8 @@
 //
 // Only for segments made for the purpose (network namespaces, loopback):
 // it broadcasts as fast as the node answers.
+#include "StormKeyed.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -70,6 +81,10 @@ struct Options {
     long names = 5000;
     std::string real = "colleague";
     long realAfterMs = 1000;
+    long keyed = 0;
+    std::string first = "10.80.1.1";
+    bool addresses = false;
+    bool spreadGiven = false;
 };
 
 void usage() {
@@ -78,6 +93,7 @@ void usage() {
         "       lanyx-storm --hostile COUNT [--rate PER_SECOND]\n"
         "       lanyx-storm --burst N [--spread-ms MS] [--answer-only] [--no-leave]\n"
         "       lanyx-storm --alerts N [--names M] [--real NAME] [--real-after-ms MS] [--rate PER_SECOND]\n"
+        "       lanyx-storm --keyed N --node NAME [--first ADDR] [--spread-ms MS] [--timeout-ms MS] [--addresses]\n"
         "common: [--broadcast ADDR] [--port PORT] [--prefix NAME]\n",
         stderr);
 }
@@ -111,6 +127,14 @@ bool parse(int argc, char** argv, Options& o) {
             o.real = v;
         } else if (a == "--spread-ms") {
             if (!number(o.spreadMs)) return false;
+            o.spreadGiven = true;
+        } else if (a == "--keyed") {
+            if (!number(o.keyed) || o.keyed == 0) return false;
+        } else if (a == "--first") {
+            if (!(v = value()) || !*v) return false;
+            o.first = v;
+        } else if (a == "--addresses") {
+            o.addresses = true;
         } else if (a == "--rate") {
             if (!number(o.rate) || o.rate == 0) return false;
         } else if (a == "--timeout-ms") {
@@ -411,6 +435,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.rate == 0) o.rate = o.hostile > 0 ? 50000 : o.alerts > 0 ? 10000 : 20000;
+    if (o.keyed > 0) {
+        lanyx::storm::KeyedOptions k;
+        k.copies = o.keyed;
+        k.first = o.first;
+        k.node = o.node;
+        k.broadcast = o.broadcast;
+        k.port = o.port;
+        if (o.spreadGiven) k.spreadMs = o.spreadMs;
+        k.timeoutMs = o.timeoutMs;
+        if (o.addresses) {
+            lanyx::storm::PrintKeyedAddresses(k);
+            return 0;
+        }
+        return lanyx::storm::KeyedStorm(k);
+    }
     if (o.burst > 0) return burst(o);
     if (o.alerts > 0) return alertStorm(o);
     return o.hostile > 0 ? hostile(o) : joinStorm(o);

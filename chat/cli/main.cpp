@@ -1,4 +1,5 @@
 // lanyx-cli: the chat node without windows, for terminals and scripts.
+#include "QtSignatureChecks.h"
 #include "CliKeys.h"
 #include "CliHistory.h"
 #include "CliWaiting.h"
@@ -392,6 +393,8 @@ int main(int argc, char** argv) {
     config.logonName = platform::GetLogonName();
     config.nameForRun = opt.name;
     config.colourForRun = opt.colour;
+    // Signatures checked beside the event loop: a segment answering at once does not stall it.
+    config.signatureChecks = MakeThreadedChecks();
     // The history is written by the one copy that holds the folder.
     std::unique_ptr<history::History> kept;
     ChatNode* nodeForHistory = nullptr;

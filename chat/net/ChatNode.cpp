@@ -12,6 +12,8 @@
 
 namespace lanyx {
 
+static_assert(PinStore::kMaxAutomatic >= 2 * ChatNode::kMaxRosterRows, "a full roster of keyed copies is pinned whole");
+
 ChatNode::ChatNode(NodeConfig config, DatagramTransport& transport, UserInterface& ui, MessageSink& sink,
                    EventPump& pump)
     : config_(std::move(config)),
@@ -124,7 +126,7 @@ bool ChatNode::EnableKeys() {
     h.keepName = [this](const std::string& lowerName) { return keepsName(lowerName); };
     h.sourceProven = [this](IpAddress address, const std::string& name) { noteVerifiedSource(name, address); };
     secure_ = std::make_unique<SecureLink>(std::move(*loaded.identity), std::move(pins.pins), pinsFile, std::move(h),
-                                           config_.linkBuild);
+                                           config_.linkBuild, config_.signatureChecks);
     if (!pins.writable) secure_->keepPinsFileAsItIs();
     secure_->setFirstAnnouncementHook([this](const std::string& name) { replies_.keysAnnounced(name); });
     capabilities_.announceAll(*secure_);

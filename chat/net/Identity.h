@@ -77,7 +77,11 @@ class PinStore {
 public:
     static constexpr const char* kFileName = "KnownKeys.txt";
     // Pins made without the user: the one heard longest ago makes room.
-    static constexpr std::size_t kMaxAutomatic = 10000;
+    // Twice the rows of a full roster (ChatNode::kMaxRosterRows): a segment
+    // of as many of our copies as it lists is pinned whole, with room for as
+    // many heard before. Made-up keys come at the pace of new pins (and of
+    // the challenges answered at one address), so filling it takes hours.
+    static constexpr std::size_t kMaxAutomatic = 40000;
     // Pins the user checked: only the user makes them, none is pushed out.
     static constexpr std::size_t kMaxChecked = 10000;
     // Names heard from copies without keys: the one heard longest ago makes
@@ -86,7 +90,7 @@ public:
     // Automatic pins that made room, remembered by a hash of the key.
     static constexpr std::size_t kMaxFormer = 20000;
     // A larger file is read no further than this.
-    static constexpr std::size_t kMaxFileBytes = 8u << 20;
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
 
     struct Pin {
         std::string signPublic;

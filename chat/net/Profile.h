@@ -8,6 +8,7 @@
 #include "Ports.h"
 #include "RunState.h"
 #include "Settings.h"
+#include "SignatureChecks.h"
 #include "modLANG.h"
 
 #include <cstdint>
@@ -37,6 +38,9 @@ struct NodeConfig {
     // Which build's way the copy's keys announce themselves and seal: the
     // programs run this build's; the tests make copies of the build before.
     LinkBuild linkBuild = LinkBuild::Current;
+    // Where the secure link checks the signatures of announcements and
+    // companions; none: in line, on the node's thread (the in-memory copies).
+    std::shared_ptr<SignatureChecks> signatureChecks;
 };
 
 class Profile {

@@ -43,12 +43,14 @@ bool ReplayWindow::accept(std::uint64_t seq) {
 
 // ---- the link --------------------------------------------------------------
 
-SecureLink::SecureLink(Identity identity, PinStore pins, std::filesystem::path pinsFile, Hooks hooks, LinkBuild build)
+SecureLink::SecureLink(Identity identity, PinStore pins, std::filesystem::path pinsFile, Hooks hooks, LinkBuild build,
+                       std::shared_ptr<SignatureChecks> checks)
     : id_(std::move(identity)),
       pins_(std::move(pins)),
       pinsFile_(std::move(pinsFile)),
       hooks_(std::move(hooks)),
-      previousBuild_(build == LinkBuild::Before) {
+      previousBuild_(build == LinkBuild::Before),
+      checks_(std::move(checks)) {
     // Never written anywhere: what was sealed to it is lost with it.
     auto keys = crypto::NewAgreementKeys();
     ephemeral_ = {std::move(keys.publicKey), std::move(keys.secretKey)};
@@ -270,7 +272,11 @@ bool SecureLink::incoming(std::string_view wireBytes, Trust& trust) {
     }
     if (!signable(*d, myName_)) return false;
     const auto senderKey = toLower(cp1252::toUtf8(d->sender));
-    if (!verifyKeyFor(senderKey)) {
+    // The sender's announcement is being checked: what follows it waits
+    // for its companion as under a pinned name (the companion is judged
+    // after that check), and goes on unmarked if no key came of it.
+    const bool awaitingKey = checks_ && announcing_.count(senderKey) && !verifyKeyFor(senderKey);
+    if (!awaitingKey && !verifyKeyFor(senderKey)) {
         // A key made room under the name: it has one, which cannot be
         // checked until it announces itself again.
         if (pins_.former(senderKey)) trust = Trust::NotVerified;
@@ -289,7 +295,7 @@ bool SecureLink::incoming(std::string_view wireBytes, Trust& trust) {
         }
     }
     const auto serial = ++heldSerial_;
-    held_.push_back(Held{std::string(wireBytes), std::move(hash), senderKey, serial});
+    held_.push_back(Held{std::string(wireBytes), std::move(hash), senderKey, serial, awaitingKey});
     if (held_.size() > kMaxHeld) release(held_.front().serial, Trust::NotVerified);
     const std::weak_ptr<int> alive = alive_;
     hooks_.callAfter(kHoldMs, [this, alive, serial] {
@@ -301,6 +307,7 @@ bool SecureLink::incoming(std::string_view wireBytes, Trust& trust) {
 void SecureLink::release(std::uint64_t serial, Trust trust) {
     const auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.serial == serial; });
     if (it == held_.end()) return;
+    if (it->awaitingKey && trust == Trust::NotVerified && !verifyKeyFor(it->senderKey)) trust = Trust::Plain;
     const std::string bytes = std::move(it->bytes);
     held_.erase(it);
     const auto before = std::exchange(releasing_, serial);
@@ -317,6 +324,16 @@ void SecureLink::dropHeldBeforeLeave(const std::string& senderUtf8) {
 
 void SecureLink::onCompanion(std::string_view sender, std::string_view payload) {
     const auto senderKey = toLower(sender);
+    if (checks_ && announcing_.count(senderKey)) {
+        // The sender's announcement is being checked: what it signs is judged
+        // once that check is done, under the key it may pin.
+        const std::weak_ptr<int> alive = alive_;
+        checks_->after([this, alive, source = currentSource(), s = std::string(sender), p = std::string(payload)] {
+            if (alive.expired()) return;
+            asFrom(source, [&] { onCompanion(s, p); });
+        });
+        return;
+    }
     const auto* key = verifyKeyFor(senderKey);
     if (!key) return noteCompanion(senderKey, payload);  // nothing pinned to check it with
     const auto raw = crypto::FromBase64(payload);
@@ -328,22 +345,34 @@ void SecureLink::onCompanion(std::string_view sender, std::string_view payload) 
     if (refusedUnchecked(std::string(sender), *key, fromBe64(head), "signed datagram") ||
         !verifyAllowed(*key, std::string(sender)))
         return;
-    if (!crypto::Verify(std::string(kCompanionTag) + std::string(head), raw->substr(head.size()), *key)) {
+    checkSignature(std::string(kCompanionTag) + std::string(head), raw->substr(head.size()), *key,
+                   [this, s = std::string(sender), signKey = *key, h = std::string(head)](bool valid) {
+                       companionChecked(s, signKey, h, valid);
+                   });
+}
+
+void SecureLink::companionChecked(const std::string& sender, const std::string& signKey, std::string_view head,
+                                  bool valid) {
+    if (!valid) {
         log("Bad signature", "Signature from " + shorten(sender) + " does not match the key pinned for the name");
         return;
     }
+    const auto senderKey = toLower(sender);
+    // The pin may have changed while the check ran: what the key signed then is not the name's.
+    if (const auto* now = verifyKeyFor(senderKey); !now || *now != signKey) return;
+    const std::string* key = &signKey;
     const auto seq = fromBe64(head);
     // Signed too long ago (or ahead): what it covers waits out its hold and
     // counts as not verified.
-    if (!fresh(std::string(sender), seq)) return;
+    if (!fresh(sender, seq)) return;
     if (!signedWindow(*key).accept(seq)) {
         log("Replay refused", "Replayed signed datagram from " + shorten(sender) + " refused");
         return;
     }
     proven(*key);
     if (!isOwn(senderKey)) {
-        confirm(std::string(sender));
-        verifiedFrom(std::string(sender));
+        confirm(sender);
+        verifiedFrom(sender);
     }
     const auto now = hooks_.ticks();
     for (std::size_t at = kSeqBytes; at < head.size(); at += crypto::kHashBytes) {
@@ -360,6 +389,25 @@ void SecureLink::onCompanion(std::string_view sender, std::string_view payload) 
         }
         early_[std::move(hash)] = Early{senderKey, now};
     }
+}
+
+void SecureLink::checkSignature(std::string message, std::string signature, const std::string& signKey,
+                                std::function<void(bool valid)> then) {
+    if (!checks_) return then(crypto::Verify(message, signature, signKey));
+    const std::weak_ptr<int> alive = alive_;
+    checks_->verify({std::move(message), std::move(signature), signKey},
+                    [this, alive, source = currentSource(), then = std::move(then)](bool valid) {
+                        if (alive.expired()) return;
+                        asFrom(source, [&] { then(valid); });
+                    });
+}
+
+void SecureLink::asFrom(IpAddress source, const std::function<void()>& fn) {
+    const auto before = std::exchange(checkedSource_, source);
+    const bool wasChecked = std::exchange(inChecked_, true);
+    fn();
+    checkedSource_ = before;
+    inChecked_ = wasChecked;
 }
 
 bool SecureLink::fresh(const std::string& senderUtf8, std::uint64_t seq) {

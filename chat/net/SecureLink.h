@@ -34,6 +34,7 @@
 #include "IpAddress.h"
 #include "LinkBuild.h"
 #include "RateLimit.h"
+#include "SignatureChecks.h"
 #include "UserList.h"
 #include "VerifyBudget.h"
 
@@ -279,8 +280,10 @@ public:
     static constexpr std::uint32_t kAskEveryMs = 3000;
 
     // `build`: what the link announces and how it seals (LinkBuild.h).
+    // `checks`: where signatures of announcements and companions are
+    // checked (SignatureChecks.h); none: in line, at once.
     SecureLink(Identity identity, PinStore pins, std::filesystem::path pinsFile, Hooks hooks,
-               LinkBuild build = LinkBuild::Current);
+               LinkBuild build = LinkBuild::Current, std::shared_ptr<SignatureChecks> checks = {});
     ~SecureLink();
     SecureLink(const SecureLink&) = delete;
     SecureLink& operator=(const SecureLink&) = delete;
@@ -436,6 +439,15 @@ private:
         std::string bytes;
         IpAddress source;
     };
+    // An announcement whose signature is being checked: what deciding on it takes.
+    struct Announced {
+        std::string name;  // UTF-8
+        std::string key;   // lower case
+        std::string sign, box;
+        std::string caps;
+        std::string former;  // the name before a rename whose pin is this key's
+        std::uint64_t seq = 0;
+    };
     struct RenameWait {
         std::uint32_t at = 0;  // the last rename told
         bool told = false;
@@ -452,6 +464,7 @@ private:
         std::string hash;
         std::string senderKey;  // lower case
         std::uint64_t serial = 0;
+        bool awaitingKey = false;  // held while the sender's announcement was checked, before any key
     };
     struct Early {
         std::string senderKey;
@@ -491,7 +504,16 @@ private:
     // name before: moves the pin of `former` to `name` when that key is it
     // (true when it moved).
     bool carryOver(const std::string& former, const std::string& name, const std::string& signKey);
+    void announceChecked(const Announced& a, bool valid);
     void onCompanion(std::string_view sender, std::string_view payload);
+    void companionChecked(const std::string& sender, const std::string& signKey, std::string_view head, bool valid);
+    // Checks the signature where the checks run (in line without any) and
+    // calls `then` with the result on this thread, in the order handed in,
+    // with the datagram's source as the current one.
+    void checkSignature(std::string message, std::string signature, const std::string& signKey,
+                        std::function<void(bool valid)> then);
+    // Runs `fn` with `source` as the address of the datagram in hand.
+    void asFrom(IpAddress source, const std::function<void()>& fn);
     void onEncrypted(std::string_view sender, std::string_view payload);
     void onReceipt(std::string_view sender, std::string_view payload);
     void release(std::uint64_t serial, Trust trust);
@@ -655,6 +677,10 @@ private:
     VerifyBudget verifyBudget_{{kVerifyBurst, kVerifyPerSecond},
                                {kVerifyAllBurst, kVerifyAllPerSecond},
                                kVerifyReserve};
+    std::shared_ptr<SignatureChecks> checks_;
+    std::unordered_map<std::string, std::uint32_t> announcing_;  // lower-case names: announcements being checked
+    bool inChecked_ = false;  // a check's result is being decided on: its datagram's source is checkedSource_
+    IpAddress checkedSource_;
     bool clockAheadSaid_ = false;
     std::uint64_t clockRead_ = 0;                             // this computer's clock when last read here
     std::unordered_map<std::string, std::uint32_t> askedAt_;  // lower-case name -> when we asked

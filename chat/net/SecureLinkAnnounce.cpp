@@ -160,6 +160,7 @@ void SecureLink::recheckAnnouncements() {
 }
 
 IpAddress SecureLink::currentSource() const {
+    if (inChecked_) return checkedSource_;
     if (rechecking_) return recheckSource_;
     return hooks_.source ? hooks_.source() : IpAddress{};
 }
@@ -259,7 +260,7 @@ void SecureLink::onAnnounce(std::string_view sender, std::string_view bytes, std
     // The name before a rename, where it names a user's pin under this very
     // key: judged like a pinned name (the rename announces before the join).
     std::string former;
-    const PinStore::Pin* formerPin = nullptr;
+    const PinStore::Pin* formerPin = nullptr;  // valid until the check is handed in
     for (const auto before : listValues(f[1], secure::kFormerNameItem, kMaxPreviousNames)) {
         const auto* pin = IsValidUserName(before) ? pins_.find(before) : nullptr;
         if (!pin || pin->signPublic != *signPk) continue;
@@ -283,24 +284,46 @@ void SecureLink::onAnnounce(std::string_view sender, std::string_view bytes, std
         return;
     }
     const auto signedPart = bytes.substr(0, bytes.size() - f[4].size());
-    if (!crypto::Verify(std::string(kAnnounceTag) + std::string(signedPart) + tail->substr(0, kSeqBytes),
-                        tail->substr(kSeqBytes), *signPk)) {
+    if (checks_) {
+        // A copy that signs, never judged one without keys while its check runs.
+        if (const auto it = listedKeyless_.find(key); it != listedKeyless_.end()) it->second.signs = true;
+        ++announcing_[key];
+    }
+    Announced announced{name, key, *signPk, *boxPk, std::string(f[1]), former, fromBe64(*tail)};
+    checkSignature(std::string(kAnnounceTag) + std::string(signedPart) + tail->substr(0, kSeqBytes),
+                   tail->substr(kSeqBytes), *signPk, [this, a = std::move(announced)](bool valid) {
+                       if (checks_) {
+                           if (const auto it = announcing_.find(a.key); it != announcing_.end() && --it->second == 0)
+                               announcing_.erase(it);
+                       }
+                       announceChecked(a, valid);
+                   });
+}
+
+void SecureLink::announceChecked(const Announced& a, bool valid) {
+    const std::string& name = a.name;
+    const std::string& key = a.key;
+    const std::string_view sender = a.name;
+    const std::string* signPk = &a.sign;
+    const std::string* boxPk = &a.box;
+    const std::string_view caps = a.caps;
+    if (!valid) {
         log("Bad signature", "Announcement from " + shorten(sender) + " with a bad signature");
         return;
     }
-    if (!fresh(name, fromBe64(*tail))) return;
-    if (!signedWindow(*signPk).accept(fromBe64(*tail))) {
+    if (!fresh(name, a.seq)) return;
+    if (!signedWindow(*signPk).accept(a.seq)) {
         log("Replay refused", "Replayed announcement from " + shorten(sender) + " refused");
         return;
     }
-    const bool renamed = formerPin && carryOver(former, name, *signPk);
+    const bool renamed = !a.former.empty() && carryOver(a.former, name, *signPk);
     const auto* pin = pins_.find(key);
     const auto* gone = pin ? nullptr : pins_.former(key);
     const IpAddress source = currentSource();
     auto& peer = peers_[key];
     const bool first = peer.signPublic.empty() && peer.offeredSign.empty();
     std::string eph;
-    if (const auto e = crypto::FromBase64(listValue(f[1], secure::kEphemeralItem));
+    if (const auto e = crypto::FromBase64(listValue(caps, secure::kEphemeralItem));
         e && e->size() == crypto::kBoxPublicBytes)
         eph = *e;
     if (!pin || pin->signPublic == *signPk) {
@@ -313,17 +336,17 @@ void SecureLink::onAnnounce(std::string_view sender, std::string_view bytes, std
         }
         peer.signPublic = *signPk;
         peer.boxPublic = *boxPk;
-        peer.caps = std::string(f[1]);
+        peer.caps = std::string(caps);
         peer.ephemeral = eph;
     } else {
         // Another key under a pinned name: nothing of the pinned key's
         // session changes before the user accepted this one.
         peer.offeredSign = *signPk;
         peer.offeredBox = *boxPk;
-        peer.offeredCaps = std::string(f[1]);
+        peer.offeredCaps = std::string(caps);
         peer.offeredEphemeral = eph;
     }
-    const bool opens = listHas(f[1], "box");
+    const bool opens = listHas(caps, "box");
     if (pin && pin->signPublic == *signPk) {
         // A new agreement key or capabilities under the pinned signing key: signed by it.
         if (pins_.updateBox(key, *boxPk, opens)) pinsChanged();
@@ -405,7 +428,7 @@ void SecureLink::onAnnounce(std::string_view sender, std::string_view bytes, std
     if (renamed) tellRename(*signPk);
     if (first && firstAnnounce_) firstAnnounce_(name);
     // Asked for our keys (the asker missed them): announced again, at a pace.
-    for (const auto asked : listValues(f[1], secure::kAskItem, 4)) {
+    for (const auto asked : listValues(caps, secure::kAskItem, 4)) {
         if (!active_ || !equalsNoCase(cp1252::toUtf8(asked), myName_)) continue;
         announceAtPace();
         break;

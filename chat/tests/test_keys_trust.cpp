@@ -1046,3 +1046,18 @@ TEST(KnownKeys, TheKeyAgreedWithAPinGoesWithThePinAndWithItsKey) {
         }
     }
 }
+
+TEST(KnownKeys, AFullRosterOfKeyedCopiesIsPinnedWholeWithoutMakingRoom) {
+    PinStore pins;
+    std::string k(32, 'k');
+    for (std::uint32_t i = 0; i < ChatNode::kMaxRosterRows; ++i) {
+        std::memcpy(k.data(), &i, sizeof i);
+        ASSERT_TRUE(pins.pinNew("u" + std::to_string(i), k, k, true, 100 + i));
+    }
+    EXPECT_EQ(pins.automaticCount(), ChatNode::kMaxRosterRows);
+    EXPECT_TRUE(pins.find("u0"));  // the first heard made no room for the last
+    EXPECT_FALSE(pins.former("u0"));
+    // What it holds is read back whole from its file's text.
+    EXPECT_EQ(PinStore::fromText(pins.toText()).automaticCount(), ChatNode::kMaxRosterRows);
+    EXPECT_LE(pins.toText().size(), PinStore::kMaxFileBytes);
+}

@@ -1,3 +1,4 @@
+#include "QtSignatureChecks.h"
 #include "LanyxApp.h"
 
 #include "logic/Cascade.h"
@@ -254,6 +255,8 @@ LanyxApp::LanyxApp(const DesktopOptions& options)
     config.logonName = platform::GetLogonName();
     config.nameForRun = options_.name;
     config.autostartProgram = platform::programFile();
+    // Signatures checked beside the event loop: a segment answering at once does not stall it.
+    config.signatureChecks = MakeThreadedChecks();
     config.folderHeld = [this] {
         openHistoryStore();
         // Shared chats last beyond the run, as the history does.
