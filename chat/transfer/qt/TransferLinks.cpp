@@ -15,6 +15,7 @@ using namespace transfer;
 
 namespace {
 constexpr qint64 kReadBuffer = 4 << 20;  // beyond this TCP itself holds the sender back
+constexpr qint64 kMinRead = 256 << 10;
 constexpr std::size_t kMaxLine = 64;
 const QByteArray kGreeting = "LANYX-XFER 3 ";
 // The handshakes of earlier builds (the second did not name the identity
@@ -370,13 +371,11 @@ void TransferClient::start() {
         }
     });
     connect(socket_, &QTcpSocket::readyRead, this, &TransferClient::readMore);
-    connect(socket_, &QTcpSocket::disconnected, this, [this] {
-        lost(handshake_ ? tr("the sender closed the connection before the handshake (a different version "
-                             "of Lanyx, or too many connections)")
-                        : tr("the sender closed the connection"));
-    });
+    connect(socket_, &QTcpSocket::disconnected, this, &TransferClient::senderClosed);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this] { lost(socket_->errorString()); });
-    socket_->connectToHost(sender_, offer_.port);
+    // Unbuffered: what arrives is read from the system straight into the
+    // session's frame buffer, not copied through the socket's own first.
+    socket_->connectToHost(sender_, offer_.port, QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 bool TransferClient::moving() const {
@@ -416,6 +415,7 @@ void TransferClient::readMore() {
     moved();
     if (handshake_) {
         auto bytes = socket_->readAll();
+        if (bytes.isEmpty() && socket_->state() == QAbstractSocket::UnconnectedState) return senderClosed();
         pendingIn_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         if (const auto nl = pendingIn_.find('\n');
             pendingIn_.rfind(kRefusedLine, 0) == 0 && nl != std::string::npos && nl < 200) {
@@ -432,7 +432,10 @@ void TransferClient::readMore() {
         }
         std::string reply;
         auto step = handshake_->consume(pendingIn_, reply);
-        if (step == ConnectionHandshake::Step::NeedMore) return;
+        if (step == ConnectionHandshake::Step::NeedMore) {
+            if (socket_->state() == QAbstractSocket::UnconnectedState) senderClosed();
+            return;
+        }
         if (step == ConnectionHandshake::Step::Failed) {
             reported_ = true;
             refused_ = true;
@@ -448,14 +451,17 @@ void TransferClient::readMore() {
         if (!pendingIn_.empty()) session_.received(std::exchange(pendingIn_, {}));
     }
     const auto before = session_.bytesReceived();
-    while (socket_->bytesAvailable() > 0) {
-        // Straight from the socket's buffer into the session's.
-        const auto want = static_cast<std::size_t>(std::min(socket_->bytesAvailable(), kReadBuffer));
+    for (;;) {
+        // Straight from the system into the session's buffer, until nothing
+        // more is there: an unbuffered socket tells of more (or of its end)
+        // only after a read that found nothing.
+        const auto want = static_cast<std::size_t>(std::clamp(socket_->bytesAvailable(), kMinRead, kReadBuffer));
         const auto got = socket_->read(session_.receiveSpace(want), static_cast<qint64>(want));
         session_.receivedInPlace(got > 0 ? static_cast<std::size_t>(got) : 0);
         if (got <= 0) break;
         if (session_.state() != SessionState::Running || !session_.error().empty()) break;
     }
+    const bool closed = socket_->state() == QAbstractSocket::UnconnectedState;
     flush();
     if (session_.bytesReceived() != before) Q_EMIT progress(session_.bytesReceived(), session_.totalBytes());
     if (session_.state() != SessionState::Running && !reported_) {
@@ -466,7 +472,15 @@ void TransferClient::readMore() {
         Q_EMIT finished(ok, QString::fromStdString(session_.error()));
     } else if (!session_.error().empty()) {
         socket_->abort();  // a broken connection: the partial file stays for a retry
+    } else if (closed) {
+        senderClosed();
     }
+}
+
+void TransferClient::senderClosed() {
+    lost(handshake_ ? tr("the sender closed the connection before the handshake (a different version "
+                         "of Lanyx, or too many connections)")
+                    : tr("the sender closed the connection"));
 }
 
 void TransferClient::lost(const QString& why) {
