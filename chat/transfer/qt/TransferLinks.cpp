@@ -318,6 +318,7 @@ TransferClient::TransferClient(Offer offer, QHostAddress sender, std::filesystem
       security_(std::move(security)),
       session_(std::move(offer), std::move(folder), std::move(digests)) {
     session_.onCheckpoint([this] { Q_EMIT checkpoint(); });
+    session_.writeBehind();
 }
 
 TransferClient* MakeTransferClient(Offer offer, QHostAddress sender, std::filesystem::path folder,
