@@ -16,6 +16,7 @@ using namespace transfer;
 namespace {
 constexpr qint64 kReadBuffer = 4 << 20;  // beyond this TCP itself holds the sender back
 constexpr qint64 kMinRead = 256 << 10;
+constexpr std::size_t kSendBatch = 512 << 10;  // frames handed to the system at once
 constexpr std::size_t kMaxLine = 64;
 const QByteArray kGreeting = "LANYX-XFER 3 ";
 // The handshakes of earlier builds (the second did not name the identity
@@ -248,7 +249,11 @@ void TransferServer::readFrom(Connection* c) {
 void TransferServer::writeTo(Connection* c) {
     if (!c->session || c->ended || c->gone) return;
     qint64 direct = 0;
-    while (c->socket->bytesToWrite() < kHighWater) {
+    // Frames are made only while the socket's own buffer is empty, and go
+    // straight to the system from where they were sealed: only what the
+    // system did not take at once is copied into that buffer, which calls
+    // back once it has handed it on.
+    while (c->socket->bytesToWrite() == 0) {
         if (direct >= kHighWater) {
             // A pass moves a bounded amount, also while the system takes
             // everything at once; the next pass comes after the other
@@ -264,12 +269,10 @@ void TransferServer::writeTo(Connection* c) {
             }
             break;
         }
-        auto out = c->session->nextOutput(static_cast<std::size_t>(kHighWater - c->socket->bytesToWrite()));
+        auto out = c->session->nextOutput(kSendBatch);
         if (out.empty()) break;
         qint64 sent = 0;
-        if (c->socket->bytesToWrite() == 0 && c->socket->state() == QAbstractSocket::ConnectedState) {
-            // Straight to the system while it takes them; what it does not
-            // take waits in the socket's buffer, which then calls back.
+        if (c->socket->state() == QAbstractSocket::ConnectedState) {
             sent = SendNow(c->socket->socketDescriptor(), out.data(), static_cast<qint64>(out.size()));
             if (sent < 0) sent = 0;  // the socket sees the failure and reports it
             direct += sent;
