@@ -184,10 +184,10 @@ public:
     void resumeFrom(ResumeState state) {
         if (!writer_) resume_ = std::move(state);
     }
-    // Before the list came: the files are written on a thread of their own
-    // (ReceiveWriter::writeBehind()), so the next file's bytes are read
-    // while the last one goes into place; a file counts as complete (in
-    // finished(), resumeState() and the checkpoints) once it is there, and
+    // Before the list came: each file is closed and renamed into place on a
+    // thread of its own (ReceiveWriter::writeBehind()) while the next one's
+    // bytes are read; a file counts as complete (in finished(),
+    // resumeState() and the checkpoints) once it is under its name, and
     // Done goes back only when every file is.
     void writeBehind() { writeBehind_ = true; }
     // A new connection: `cipher` seals this connection's frames. Returns the

@@ -455,14 +455,16 @@ void TransferClient::readMore() {
         if (!pendingIn_.empty()) session_.received(std::exchange(pendingIn_, {}));
     }
     const auto before = session_.bytesReceived();
-    for (;;) {
+    for (qint64 taken = 0; taken < kReadBuffer;) {
         // Straight from the system into the session's buffer, until nothing
-        // more is there: an unbuffered socket tells of more (or of its end)
-        // only after a read that found nothing.
+        // more is there or a pass has taken its share (the chat's events
+        // come between passes). An unbuffered socket learns of its end
+        // only from a read.
         const auto want = static_cast<std::size_t>(std::clamp(socket_->bytesAvailable(), kMinRead, kReadBuffer));
         const auto got = socket_->read(session_.receiveSpace(want), static_cast<qint64>(want));
         session_.receivedInPlace(got > 0 ? static_cast<std::size_t>(got) : 0);
         if (got <= 0) break;
+        taken += got;
         if (session_.state() != SessionState::Running || !session_.error().empty()) break;
     }
     const bool closed = socket_->state() == QAbstractSocket::UnconnectedState;
