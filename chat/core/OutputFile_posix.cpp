@@ -99,6 +99,10 @@ std::unique_ptr<InputFile> InputFile::open(const fs::path& path, std::uint64_t& 
     // Not blocking: a pipe put in the file's place would wait for a writer.
     const int fd = openPlainFile(path, O_RDONLY | O_NONBLOCK, size, error);
     if (fd < 0) return nullptr;
+#ifdef POSIX_FADV_SEQUENTIAL
+    // Read from start to end once: the system may read further ahead.
+    if (size > (1u << 20)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
     std::unique_ptr<InputFile> file(new InputFile);
     file->handle_ = fd;
     return file;

@@ -1,9 +1,12 @@
 #include "ReceiveWriter.h"
 
 #include "OutputFile.h"
+#include "WriteBehind.h"
 
 #include <algorithm>
 #include <fstream>
+#include <mutex>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -58,12 +61,90 @@ SpaceCheck CheckFreeSpace(const fs::path& folder, std::uint64_t bytes, std::uint
     return info.available >= bytes && info.available - bytes >= margin ? SpaceCheck::Enough : SpaceCheck::NotEnough;
 }
 
+// The finishing thread's side: what it reports of each file it was given
+// (under its name, or failed).
+struct ReceiveWriter::Behind {
+    struct Outcome {
+        std::size_t index = 0;
+        fs::path path;  // its name, when it is there
+        std::string why;
+        StopReason reason = StopReason::None;
+    };
+    std::mutex mu;                  // outcomes and the writer's partials_
+    std::vector<Outcome> outcomes;  // not yet collected
+    // At most this many files wait (each holds its descriptor open).
+    WriteBehind queue{64};  // last: its thread ends before the rest goes
+
+    // Closes `out` and renames `partial` to `target` (numbered when the name
+    // was taken meanwhile), as finishFile() does in place.
+    void finish(ReceiveWriter& w, std::size_t index, platform::OutputFile& out, const fs::path& partial,
+                const fs::path& target) {
+        std::string why;
+        auto finalPath = target;
+        bool done = out.flush(why);
+        if (done && !platform::renameNoReplace(partial, finalPath, why)) {
+            done = false;
+            if (nameTaken(finalPath)) {
+                // Someone made a file of that name meanwhile: numbered then.
+                finalPath = target.parent_path() /
+                            platform::pathFromUtf8(
+                                UniqueName(target.parent_path(), platform::pathToUtf8(target.filename()), false));
+                why.clear();
+                done = platform::renameNoReplace(partial, finalPath, why);
+            }
+        }
+        if (!done) {
+            const auto reason = CheckFreeSpace(w.folder_, 0) == SpaceCheck::NotEnough ? StopReason::DiskFull
+                                                                                      : StopReason::CannotWrite;
+            std::lock_guard lock(mu);
+            outcomes.push_back({index, {}, why, reason});
+            return;
+        }
+        std::lock_guard lock(mu);
+        w.partials_.erase(std::remove(w.partials_.begin(), w.partials_.end(), partial), w.partials_.end());
+        outcomes.push_back({index, finalPath, {}, StopReason::None});
+    }
+};
+
 ReceiveWriter::ReceiveWriter(fs::path folder, std::vector<Entry> entries, DigestFactory digests)
     : folder_(std::move(folder)), entries_(std::move(entries)), digests_(std::move(digests)) {
 }
 
 ReceiveWriter::~ReceiveWriter() {
+    drain();
     closeOpen();
+}
+
+void ReceiveWriter::writeBehind() {
+    if (!behind_) behind_ = std::make_unique<Behind>();
+}
+
+void ReceiveWriter::wake() {
+    if (behind_) behind_->queue.wake();
+}
+
+void ReceiveWriter::drain() {
+    if (behind_) behind_->queue.drain();
+}
+
+Result<void> ReceiveWriter::collect(std::vector<std::size_t>& done) {
+    if (!behind_) return {};
+    std::vector<Behind::Outcome> outcomes;
+    {
+        std::lock_guard lock(behind_->mu);
+        outcomes.swap(behind_->outcomes);
+    }
+    std::optional<Error> first;
+    for (auto& o : outcomes) {
+        if (o.path.empty()) {
+            if (!first) first = stop(o.reason, failure(Reason::SystemRefused, {o.why}));
+            continue;
+        }
+        finished_.push_back(std::move(o.path));
+        done.push_back(o.index);
+    }
+    if (first) return *first;
+    return {};
 }
 
 Result<void> ReceiveWriter::begin() {
@@ -220,7 +301,13 @@ Result<std::uint64_t> ReceiveWriter::openFile(std::size_t index, std::unique_ptr
     digest_ = check ? std::move(check) : digests_ ? digests_() : nullptr;
     std::uint64_t resumeAt = 0;
     std::string why;
-    const bool ours = std::find(partials_.begin(), partials_.end(), partial) != partials_.end();
+    bool ours = false;
+    {
+        // The finishing thread takes files off the list meanwhile.
+        std::unique_lock<std::mutex> lock;
+        if (behind_) lock = std::unique_lock(behind_->mu);
+        ours = std::find(partials_.begin(), partials_.end(), partial) != partials_.end();
+    }
     if (ours && nameTaken(partial)) {
         out_ = platform::OutputFile::openForAppend(partial, resumeAt, why);
         if (!out_) return writeFailed(why);
@@ -249,6 +336,8 @@ Result<std::uint64_t> ReceiveWriter::openFile(std::size_t index, std::unique_ptr
     } else {
         out_ = platform::OutputFile::createNew(partial, why);
         if (!out_) return writeFailed(why);
+        std::unique_lock<std::mutex> lock;
+        if (behind_) lock = std::unique_lock(behind_->mu);
         partials_.push_back(partial);
     }
     current_ = index;
@@ -274,6 +363,15 @@ Result<void> ReceiveWriter::finishFile(const Digest::Value& expected) {
         return stop(StopReason::Failed,
                     failure(Reason::EndedEarly, {std::to_string(currentLength_), std::to_string(entry.size)}));
     if (digest_ && digest_->final() != expected) return stop(StopReason::Damaged, failure(Reason::ArrivedDamaged));
+    if (behind_) {
+        // Closed and named there while the next file arrives.
+        auto target = targetOf(current_);
+        behind_->queue.post([this, b = behind_.get(), index = current_, out = std::shared_ptr(std::move(out_)),
+                             partial = PartialName(target),
+                             target] { b->finish(*this, index, *out, partial, target); });
+        closeOpen();
+        return {};
+    }
     std::string why;
     if (!out_->flush(why)) return writeFailed(why);
     out_.reset();
@@ -303,10 +401,12 @@ void ReceiveWriter::closeOpen() {
 }
 
 void ReceiveWriter::suspend() {
+    drain();
     closeOpen();
 }
 
 void ReceiveWriter::cancel() {
+    drain();
     closeOpen();
     std::error_code ec;
     for (const auto& p : partials_) fs::remove(p, ec);

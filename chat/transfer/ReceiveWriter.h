@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace lanyx::transfer {
+class WriteBehind;
+}
+
 namespace lanyx::platform {
 class OutputFile;
 }
@@ -87,6 +91,23 @@ public:
     // gets its final name (numbered if that name was taken meanwhile).
     Result<void> finishFile(const Digest::Value& expected);
 
+    // From now on, finishFile() checks a file's length and digest and hands
+    // the closing and the rename into place to a thread of its own (in
+    // order), so that the next file is written meanwhile; a file is
+    // complete only once collect() names it.
+    void writeBehind();
+    bool deferred() const { return behind_ != nullptr; }
+    // The files that thread put under their names since the last call
+    // (their indices, appended to `done`; finished() has them too), or the
+    // first failure it met: the file it failed on is not among them, and
+    // problem() says what the sender is told.
+    Result<void> collect(std::vector<std::size_t>& done);
+    // Starts the thread on what it was given (when nothing more is coming
+    // for now).
+    void wake();
+    // Returns once the thread has done everything handed over so far.
+    void drain();
+
     // The connection dropped: partial files stay for a retry.
     void suspend();
     // The user (or a failure) ends the transfer: partial files and the
@@ -128,6 +149,10 @@ private:
     std::uint64_t currentLength_ = 0;
     std::uint64_t written_ = 0;
     StopReason problem_ = StopReason::None;
+
+    // The finishing thread (last, so that it ends before the rest goes).
+    struct Behind;
+    std::unique_ptr<Behind> behind_;
 };
 
 }  // namespace lanyx::transfer

@@ -382,8 +382,23 @@ std::string ReceiverSession::connect(FrameCipher* cipher) {
 }
 
 void ReceiverSession::dropped() {
-    if (writer_) writer_->suspend();
+    if (writer_) {
+        writer_->suspend();
+        // What went into place before the drop counts; a file that failed
+        // keeps its part file for the retry.
+        collectFinished(false);
+    }
     fileOpen_ = false;
+}
+
+void ReceiverSession::collectFinished(bool failOnError) {
+    if (!writer_ || !writer_->deferred()) return;
+    writer_->wake();  // what came until now goes on while the socket is read again
+    std::vector<std::size_t> done;
+    const auto collected = writer_->collect(done);
+    for (const auto index : done) complete_[index] = true;
+    if (!done.empty() && checkpoint_) checkpoint_();
+    if (!collected && failOnError) failWriting(collected.error());
 }
 
 void ReceiverSession::cancel() {
@@ -431,6 +446,7 @@ void ReceiverSession::framesArrived() {
     FrameType type;
     std::string_view payload;
     while (state_ == SessionState::Running && codec_->next(type, payload)) handle(type, payload);
+    if (state_ == SessionState::Running) collectFinished(true);
     if (codec_->failed()) {
         // Keep the partial file: a retry over a sound connection resumes.
         dropped();
@@ -460,7 +476,10 @@ void ReceiverSession::handle(FrameType type, std::string_view payload) {
     switch (type) {
     case FrameType::Error:
         // Partial files stay: the sender may offer again, or the user retries.
-        if (writer_) writer_->suspend();
+        if (writer_) {
+            writer_->suspend();
+            collectFinished(false);
+        }
         state_ = SessionState::Failed;
         error_ = "the sender says: " + peerText(payload);
         reason_ = StopReason::None;  // the sender knows why
@@ -524,14 +543,21 @@ void ReceiverSession::handle(FrameType type, std::string_view payload) {
         if (payload.size() != expected.size()) return fail("the sender broke the protocol", true);
         std::copy(payload.begin(), payload.end(), expected.begin());
         if (const auto finished = writer_->finishFile(expected); !finished) return failWriting(finished.error());
-        complete_[current_] = true;
+        // Written behind, it is complete once it is in place.
+        const bool inPlace = !writer_->deferred();
+        if (inPlace) complete_[current_] = true;
         fileOpen_ = false;
         ++current_;
         while (current_ < entries_.size() && entries_[current_].folder) ++current_;
-        if (checkpoint_) checkpoint_();
+        if (inPlace && checkpoint_) checkpoint_();
         return;
     }
     case FrameType::Done:
+        if (writer_ && writer_->deferred()) {
+            writer_->drain();
+            collectFinished(true);
+            if (state_ != SessionState::Running) return;
+        }
         if (!writer_ || current_ != entries_.size() ||
             std::count(complete_.begin(), complete_.end(), true) !=
                 std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.folder; }))
@@ -546,6 +572,7 @@ void ReceiverSession::handle(FrameType type, std::string_view payload) {
 void ReceiverSession::beginFiles() {
     listDigest_ = listDigest();
     writer_ = std::make_unique<ReceiveWriter>(folder_, entries_, digests_);
+    if (writeBehind_) writer_->writeBehind();
     if (resume_) {
         // An earlier run began these files: the same list, into the names
         // it chose, from where it stopped.

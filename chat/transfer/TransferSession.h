@@ -184,6 +184,12 @@ public:
     void resumeFrom(ResumeState state) {
         if (!writer_) resume_ = std::move(state);
     }
+    // Before the list came: each file is closed and renamed into place on a
+    // thread of its own (ReceiveWriter::writeBehind()) while the next one's
+    // bytes are read; a file counts as complete (in finished(),
+    // resumeState() and the checkpoints) once it is under its name, and
+    // Done goes back only when every file is.
+    void writeBehind() { writeBehind_ = true; }
     // A new connection: `cipher` seals this connection's frames. Returns the
     // first bytes to send (Hello).
     std::string connect(FrameCipher* cipher = nullptr);
@@ -225,6 +231,9 @@ private:
     void framesArrived();
     void askFromFirstMissing();
     std::unique_ptr<Digest> fileCheck(std::size_t index);
+    // Takes the files the writing thread finished; fails the transfer on
+    // what it failed at, when `failOnError`.
+    void collectFinished(bool failOnError);
 
     Offer offer_;
     std::optional<ResumeState> resume_;
@@ -238,6 +247,7 @@ private:
     std::vector<Entry> entries_;
     std::string listText_, firstList_;
     bool listDone_ = false;
+    bool writeBehind_ = false;
     std::vector<bool> complete_;
     std::size_t current_ = 0;
     bool fileOpen_ = false;

@@ -15,6 +15,8 @@ using namespace transfer;
 
 namespace {
 constexpr qint64 kReadBuffer = 4 << 20;  // beyond this TCP itself holds the sender back
+constexpr qint64 kMinRead = 256 << 10;
+constexpr std::size_t kSendBatch = 512 << 10;  // frames handed to the system at once
 constexpr std::size_t kMaxLine = 64;
 const QByteArray kGreeting = "LANYX-XFER 3 ";
 // The handshakes of earlier builds (the second did not name the identity
@@ -247,7 +249,11 @@ void TransferServer::readFrom(Connection* c) {
 void TransferServer::writeTo(Connection* c) {
     if (!c->session || c->ended || c->gone) return;
     qint64 direct = 0;
-    while (c->socket->bytesToWrite() < kHighWater) {
+    // Frames are made only while the socket's own buffer is empty, and go
+    // straight to the system from where they were sealed: only what the
+    // system did not take at once is copied into that buffer, which calls
+    // back once it has handed it on.
+    while (c->socket->bytesToWrite() == 0) {
         if (direct >= kHighWater) {
             // A pass moves a bounded amount, also while the system takes
             // everything at once; the next pass comes after the other
@@ -263,12 +269,10 @@ void TransferServer::writeTo(Connection* c) {
             }
             break;
         }
-        auto out = c->session->nextOutput(static_cast<std::size_t>(kHighWater - c->socket->bytesToWrite()));
+        auto out = c->session->nextOutput(kSendBatch);
         if (out.empty()) break;
         qint64 sent = 0;
-        if (c->socket->bytesToWrite() == 0 && c->socket->state() == QAbstractSocket::ConnectedState) {
-            // Straight to the system while it takes them; what it does not
-            // take waits in the socket's buffer, which then calls back.
+        if (c->socket->state() == QAbstractSocket::ConnectedState) {
             sent = SendNow(c->socket->socketDescriptor(), out.data(), static_cast<qint64>(out.size()));
             if (sent < 0) sent = 0;  // the socket sees the failure and reports it
             direct += sent;
@@ -317,6 +321,7 @@ TransferClient::TransferClient(Offer offer, QHostAddress sender, std::filesystem
       security_(std::move(security)),
       session_(std::move(offer), std::move(folder), std::move(digests)) {
     session_.onCheckpoint([this] { Q_EMIT checkpoint(); });
+    session_.writeBehind();
 }
 
 TransferClient* MakeTransferClient(Offer offer, QHostAddress sender, std::filesystem::path folder,
@@ -370,13 +375,11 @@ void TransferClient::start() {
         }
     });
     connect(socket_, &QTcpSocket::readyRead, this, &TransferClient::readMore);
-    connect(socket_, &QTcpSocket::disconnected, this, [this] {
-        lost(handshake_ ? tr("the sender closed the connection before the handshake (a different version "
-                             "of Lanyx, or too many connections)")
-                        : tr("the sender closed the connection"));
-    });
+    connect(socket_, &QTcpSocket::disconnected, this, &TransferClient::senderClosed);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this] { lost(socket_->errorString()); });
-    socket_->connectToHost(sender_, offer_.port);
+    // Unbuffered: what arrives is read from the system straight into the
+    // session's frame buffer, not copied through the socket's own first.
+    socket_->connectToHost(sender_, offer_.port, QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 bool TransferClient::moving() const {
@@ -416,6 +419,7 @@ void TransferClient::readMore() {
     moved();
     if (handshake_) {
         auto bytes = socket_->readAll();
+        if (bytes.isEmpty() && socket_->state() == QAbstractSocket::UnconnectedState) return senderClosed();
         pendingIn_.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         if (const auto nl = pendingIn_.find('\n');
             pendingIn_.rfind(kRefusedLine, 0) == 0 && nl != std::string::npos && nl < 200) {
@@ -432,7 +436,10 @@ void TransferClient::readMore() {
         }
         std::string reply;
         auto step = handshake_->consume(pendingIn_, reply);
-        if (step == ConnectionHandshake::Step::NeedMore) return;
+        if (step == ConnectionHandshake::Step::NeedMore) {
+            if (socket_->state() == QAbstractSocket::UnconnectedState) senderClosed();
+            return;
+        }
         if (step == ConnectionHandshake::Step::Failed) {
             reported_ = true;
             refused_ = true;
@@ -448,14 +455,19 @@ void TransferClient::readMore() {
         if (!pendingIn_.empty()) session_.received(std::exchange(pendingIn_, {}));
     }
     const auto before = session_.bytesReceived();
-    while (socket_->bytesAvailable() > 0) {
-        // Straight from the socket's buffer into the session's.
-        const auto want = static_cast<std::size_t>(std::min(socket_->bytesAvailable(), kReadBuffer));
+    for (qint64 taken = 0; taken < kReadBuffer;) {
+        // Straight from the system into the session's buffer, until nothing
+        // more is there or a pass has taken its share (the chat's events
+        // come between passes). An unbuffered socket learns of its end
+        // only from a read.
+        const auto want = static_cast<std::size_t>(std::clamp(socket_->bytesAvailable(), kMinRead, kReadBuffer));
         const auto got = socket_->read(session_.receiveSpace(want), static_cast<qint64>(want));
         session_.receivedInPlace(got > 0 ? static_cast<std::size_t>(got) : 0);
         if (got <= 0) break;
+        taken += got;
         if (session_.state() != SessionState::Running || !session_.error().empty()) break;
     }
+    const bool closed = socket_->state() == QAbstractSocket::UnconnectedState;
     flush();
     if (session_.bytesReceived() != before) Q_EMIT progress(session_.bytesReceived(), session_.totalBytes());
     if (session_.state() != SessionState::Running && !reported_) {
@@ -466,7 +478,15 @@ void TransferClient::readMore() {
         Q_EMIT finished(ok, QString::fromStdString(session_.error()));
     } else if (!session_.error().empty()) {
         socket_->abort();  // a broken connection: the partial file stays for a retry
+    } else if (closed) {
+        senderClosed();
     }
+}
+
+void TransferClient::senderClosed() {
+    lost(handshake_ ? tr("the sender closed the connection before the handshake (a different version "
+                         "of Lanyx, or too many connections)")
+                    : tr("the sender closed the connection"));
 }
 
 void TransferClient::lost(const QString& why) {

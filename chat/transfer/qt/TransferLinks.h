@@ -122,6 +122,9 @@ private:
     void secured();
     void flush();
     void lost(const QString& why);
+    // The sender closed the connection (an unbuffered socket learns it from
+    // a read, and says so with no signal).
+    void senderClosed();
     void moved();
 
     transfer::Offer offer_;

@@ -5,8 +5,12 @@
 #include "TestFiles.h"
 #include "TransferTestSupport.h"
 #include "Unfinished.h"
+#include "WriteBehind.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <numeric>
 
 #include <sys/stat.h>
 
@@ -247,6 +251,33 @@ TEST(TransferWriter, NeverWritesThroughLinksOrOverAPlantedFile) {
     ReceiveWriter huge(outside.path(), {{"z", false, 1ull << 62}}, testDigests());
     EXPECT_EQ(huge.begin().error().reason, Reason::NotEnoughSpace);
     EXPECT_EQ(huge.problem(), StopReason::DiskFull);
+}
+
+// The finishing thread runs what it is given in order, also past its bound
+// (the one handing over waits), and ends only after the last of it: no file
+// handed over is left unfinished when the writer goes.
+TEST(WriteBehind, RunsInOrderPastItsBoundAndEndsOnlyAfterTheLast) {
+    std::mutex mu;
+    std::vector<int> ran;
+    const auto record = [&](int i) {
+        return [&, i] {
+            std::lock_guard lock(mu);
+            ran.push_back(i);
+        };
+    };
+    {
+        WriteBehind queue(2);
+        for (int i = 0; i < 50; ++i) queue.post(record(i));
+        queue.drain();
+        {
+            std::lock_guard lock(mu);
+            EXPECT_EQ(ran.size(), 50u);
+        }
+        for (int i = 50; i < 60; ++i) queue.post(record(i));
+    }
+    std::vector<int> expected(60);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(ran, expected);
 }
 
 TEST(UnfinishedStore, RoundTripsAndLeavesOutOnlyTheLinesThatDoNotParse) {

@@ -145,6 +145,51 @@ TEST(TransferSession, ADroppedConnectionResumesWhereItStopped) {
     EXPECT_EQ(listing(other.path()), (std::vector<std::string>{"Fotos", "Fotos/2026", "Fotos/2026/zero.txt"}));
 }
 
+// A file whose rename into place fails (here its part file went away while
+// it arrived) is reported failed and never complete, also when the
+// finishing runs behind on a thread of its own; what was in place counts.
+TEST(TransferSession, AFileThatCannotBeFinishedFailsTheTransferAndIsNeverComplete) {
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "finished behind" : "finished in place");
+        Fixture f;
+        auto sel = GatherLocal({f.src / "Fotos", f.src / "notes.txt"});
+        auto offer = offerOf(sel);
+        ReceiverSession r(offer, f.dst.path(), testDigests());
+        if (behind) r.writeBehind();
+        int checkpoints = 0;
+        r.onCheckpoint([&] { ++checkpoints; });
+        SenderSession s(offer, sel, testDigests());
+        // A frame at a time; a.jpg's part file goes once its first bytes
+        // are written.
+        const auto partial = f.dst / "Fotos" / ".a.jpg.lanyx-part";
+        bool removed = false;
+        s.received(r.connect());
+        for (int frames = 0; frames < 1000 && r.state() == SessionState::Running; ++frames) {
+            auto back = r.takeOutput();
+            if (!back.empty()) s.received(back);
+            auto out = s.nextOutput(1);
+            if (out.empty() && back.empty()) break;
+            r.received(out);
+            if (!removed && fs::exists(partial)) removed = fs::remove(partial);
+        }
+        s.received(r.takeOutput());
+        ASSERT_TRUE(removed);
+        EXPECT_EQ(r.state(), SessionState::Failed);
+        EXPECT_EQ(r.reason(), StopReason::CannotWrite);
+        EXPECT_EQ(s.state(), SessionState::Failed) << "the sender is told";
+        // Behind, the file after it may be in place before the failure is
+        // known: it is then finished, and it stays.
+        const auto& done = r.finished();
+        EXPECT_NE(std::find(done.begin(), done.end(), f.dst / "Fotos" / "2026" / "zero.txt"), done.end());
+        EXPECT_EQ(std::find(done.begin(), done.end(), f.dst / "Fotos" / "a.jpg"), done.end());
+        for (const auto& p : done) EXPECT_TRUE(fs::is_regular_file(p)) << p;
+        ASSERT_TRUE(r.resumeState());
+        EXPECT_EQ(r.resumeState()->complete, 3u) << "Fotos, Fotos/2026 and zero.txt; a.jpg is not complete";
+        EXPECT_FALSE(fs::exists(f.dst / "Fotos" / "a.jpg"));
+        EXPECT_GE(checkpoints, 2) << "the names, then zero.txt";
+    }
+}
+
 TEST(TransferSession, AHostileSenderIsRefusedAndWritesNothingOutsideTheFolder) {
     TempDir dst;
     auto offerWith = [](std::uint64_t files, std::uint64_t bytes) {
