@@ -9,6 +9,7 @@
 #include "Networks.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
@@ -600,6 +601,39 @@ TEST_F(Options, NetworkPageSetsTheRelayAndTestsItOnce) {
     EXPECT_EQ(after.url->text(), "mqtts://broker.example.org:8883");
     EXPECT_EQ(after.user, "office-a");
     EXPECT_EQ(net::readDestinations(file).entries, std::vector<std::string>{"10.2.255.255"});
+}
+
+// LANYX_SCREENSHOTS=DIR under a virtual display: the Network page with a
+// relay set and its connection tested.
+TEST_F(Options, TheNetworkPageWithARelayWhenAsked) {
+    const QString dir = qEnvironmentVariable("LANYX_SCREENSHOTS");
+    if (dir.isEmpty()) GTEST_SKIP() << "set LANYX_SCREENSHOTS=DIR to save pictures of the windows";
+    const auto file = ann.node.config().dataDir / net::kDestinationsFile;
+    net::writeDestinations(file, {"10.2.255.255", "10.3.255.255"});
+    relay::RelaySettings relay;
+    relay.url = relay::parseBrokerUrl("mqtts://relay.example.org:8883").value();
+    relay.user = "office-a";
+    relay.passwordFile = "/etc/lanyx/relay-password";
+    relay.caFile = "/etc/lanyx/relay-ca.pem";
+    relay.topic = "acme/lanyx";
+    relay::writeRelaySettings(file, relay);
+    OptionsEnv env;
+    env.destinationsFile = file;
+    frmOpt w(ann.node, env, false);
+    watch(w, seen);
+    for (auto* group : w.findChildren<QButtonGroup*>())
+        if (auto* b = group->button(4)) b->click();
+    ASSERT_EQ(w.picOpt()->currentIndex(), 4);
+    auto* page = w.networkPage();
+    page->setRelayTester(
+        [](const relay::RelaySettings&, std::function<void(Result<void>)> done) { done(Result<void>()); });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    page->testButton()->click();
+    ASSERT_TRUE(page->lastTest().has_value());
+    ASSERT_TRUE(page->lastTest()->ok());
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(dir + QStringLiteral("/lanyx-options-relay.png")));
 }
 
 // Desktop notifications and the chat sound live in Desktop.ini: Accept
