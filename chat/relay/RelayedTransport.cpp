@@ -1,5 +1,7 @@
 #include "RelayedTransport.h"
 
+#include <algorithm>
+
 #include "Cp1252.h"
 #include "Text.h"
 #include "Wire.h"
@@ -35,6 +37,12 @@ bool SiteBook::onlyThroughRelay(std::string_view name, std::uint32_t now) const 
     const auto it = names_.find(toLower(name));
     if (it == names_.end() || !it->second.anyRelayed) return false;
     return !it->second.anyDirect || now - it->second.direct > kDirectMs;
+}
+
+bool SiteBook::anyOnlyThroughRelay(std::uint32_t now) const {
+    return std::any_of(names_.begin(), names_.end(), [now](const auto& n) {
+        return n.second.anyRelayed && (!n.second.anyDirect || now - n.second.direct > kDirectMs);
+    });
 }
 
 RelayedTransport::RelayedTransport(DatagramTransport& segment, RelayLink& link, Courier& courier, Clock clock)

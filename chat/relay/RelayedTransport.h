@@ -27,6 +27,8 @@ public:
     // Heard through the relay and not on the segment lately: no address of
     // that user can be reached from here.
     bool onlyThroughRelay(std::string_view name, std::uint32_t now) const;
+    // Somebody is heard through the relay alone.
+    bool anyOnlyThroughRelay(std::uint32_t now) const;
 
 private:
     struct Heard {
@@ -60,6 +62,7 @@ public:
     const Courier& courier() const { return courier_; }
     // `name` (UTF-8) was heard through the relay alone lately.
     bool onlyThroughRelay(std::string_view name) const { return sites_.onlyThroughRelay(name, clock_()); }
+    bool anyOnlyThroughRelay() const { return sites_.anyOnlyThroughRelay(clock_()); }
 
 private:
     void fromSegment(std::string_view bytes);

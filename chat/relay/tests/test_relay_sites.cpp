@@ -170,6 +170,26 @@ TEST_F(Sites, OtherSitesUsersGoWhenTheBrokerGoesAndComeBackWithIt) {
     EXPECT_TRUE(listed(bob.node, "ann"));
 }
 
+// A site that goes away while the broker stays (its gateway ended without
+// a word) ages out within a sweep; the segment's own users stay.
+TEST_F(Sites, ASiteGoneSilentAgesOutWhileTheBrokerStays) {
+    auto gw = std::make_unique<Gateway>(siteB, broker, 0xB0);
+    gw->gateway.start();
+    RelayPeer ann(siteA, broker, "ann", 0xA0);
+    Peer local(siteA, "al");
+    Peer bob(siteB, "bob");
+    local.joinAs("al");
+    bob.joinAs("bob");
+    run(500);
+    ann.joinAs("ann");
+    run(3000);
+    ASSERT_TRUE(listed(ann.node, "bob"));
+    gw.reset();
+    run(RelayPresence::kSweepMs + ChatNode::kRosterAnswerMs + 1000);
+    EXPECT_FALSE(listed(ann.node, "bob"));
+    EXPECT_TRUE(listed(ann.node, "al"));
+}
+
 // Two gateways, one on each site, and copies without a relay on both:
 // everybody sees everybody, and each line arrives once.
 TEST_F(Sites, TwoGatewaysJoinCopiesWithoutARelayAndNothingLoops) {
