@@ -1,6 +1,8 @@
 // Two sites on segments of their own, joined through a broker in memory:
 // a copy with a relay on one, a gateway on the other, and copies without a
 // relay beside each.
+#include "Cp1252.h"
+#include "Envelope.h"
 #include "MemorySegment.h"
 #include "RelayPresence.h"
 #include "RelayTestSupport.h"
@@ -168,6 +170,34 @@ TEST_F(Sites, OtherSitesUsersGoWhenTheBrokerGoesAndComeBackWithIt) {
     run(3000);
     EXPECT_TRUE(listed(ann.node, "bob"));
     EXPECT_TRUE(listed(bob.node, "ann"));
+}
+
+// Anyone with an account at the broker can inject datagrams, as any host on
+// a segment can: under a name pinned across the relay, an unsigned leave is
+// ignored and an unsigned alert is marked, as on the segment.
+TEST_F(Sites, WhatTheBrokerInjectsUnderAPinnedNameIsIgnoredOrMarked) {
+    Gateway gw(siteB, broker, 0xB0);
+    gw.gateway.start();
+    RelayPeer ann(siteA, broker, "ann", 0xA0);
+    Peer bob(siteB, "bob");
+    bob.joinAs("bob");
+    run(500);
+    ann.joinAs("ann");
+    run(3000);
+    ASSERT_TRUE(ann.node.secure() && ann.node.secure()->hasKey("bob"));
+    MemoryLink rogue(broker);
+    rogue.start();
+    std::uint64_t sequence = 1;
+    for (const std::string& forged : {std::string("bob|L/"), "bob|M/" + lanyx::test::A + "from the broker"})
+        rogue.publish(encode({0xBAD, sequence++, kStartTtl, cp1252::fromUtf8(forged)}));
+    run(SecureLink::kHoldMs + 500);
+    EXPECT_TRUE(listed(ann.node, "bob"));
+    std::vector<std::string> alerts;
+    for (const auto& i : ann.rec.items)
+        if (i.kind == "alert" && i.sender == "bob") alerts.push_back(i.text);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0], "from the broker");  // not taken as bob's own
+    EXPECT_NE(alerts[0].find("from the broker"), std::string::npos);
 }
 
 // A site that goes away while the broker stays (its gateway ended without
